@@ -212,10 +212,18 @@ def welcome_background():
     k = 2
     big = (size[0] * k, size[1] * k)
     image = diagonal_gradient(big, NIGHT_TOP, NIGHT_BOTTOM)
-    image = glow(image, (640 * k, 380 * k), 240 * k, (170, 60, 150), 0.40)
-    image = glow(image, (120 * k, 40 * k), 260 * k, (92, 56, 180), 0.45)
-    image = glow(image, (420 * k, 150 * k), 170 * k, (40, 110, 190), 0.30)
-    image = glow(image, (40 * k, 380 * k), 150 * k, (16, 120, 140), 0.35)
+    image = glow(image, (650 * k, 390 * k), 250 * k, (186, 64, 160), 0.55)
+    image = glow(image, (120 * k, 40 * k), 260 * k, (104, 60, 200), 0.50)
+    image = glow(image, (420 * k, 150 * k), 190 * k, (40, 120, 210), 0.40)
+    image = glow(image, (40 * k, 380 * k), 150 * k, (16, 130, 150), 0.40)
+    # A soft band of light across the picture, from the upper right.
+    band = Image.new("L", big, 0)
+    ImageDraw.Draw(band).polygon(
+        [(430 * k, 0), (560 * k, 0), (260 * k, 400 * k), (90 * k, 400 * k)],
+        fill=34)
+    band = band.filter(ImageFilter.GaussianBlur(40 * k))
+    image = Image.composite(Image.new("RGB", big, (170, 190, 255)), image,
+                            band)
     # Large faint rings give the picture depth.
     rings = Image.new("L", big, 0)
     d = ImageDraw.Draw(rings)
