@@ -316,12 +316,19 @@ lite_unittest(ui_images_unittest
   src/lite_installer/ui/scaled_image_unittest.cc
   src/lite_installer/ui/slide_show_unittest.cc
   test/resources/test_images.rc)
-# The same program at a display scale that is not 1 (2x resources).
-add_test(NAME ui_images_unittest_scale_1_5
-  COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
-          --force-device-scale-factor=1.5)
-set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
-  SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+# The program's pictures, for the display-scale cases.
+target_include_directories(ui_images_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)
+set_property(SOURCE test/resources/test_images.rc APPEND PROPERTY
+             OBJECT_DEPENDS ${lite_image_files})
+# The same program at display scales that are not 1 (2x resources).
+foreach(scale 1.5 2)
+  string(REPLACE "." "_" suffix ${scale})
+  add_test(NAME ui_images_unittest_scale_${suffix}
+    COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
+            --force-device-scale-factor=${scale})
+  set_tests_properties(ui_images_unittest_scale_${suffix} PROPERTIES
+    TIMEOUT 300 SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+endforeach()
 # The images in the executable's resources, read from its file.
 add_test(NAME image_resources
          COMMAND ${Python3_EXECUTABLE} -u

@@ -174,5 +174,35 @@ TEST(ScaledImageTest, LoadResourceChoosesTheImageForTheDisplayScale) {
   }
 }
 
+// The program's logo and welcome background (linked into this test) at
+// the display scale of the run: 1, 1.5 and 2 are CTest entries of their own.
+TEST(ScaledImageTest, LoadResourceShowsTheProgramsImagesAtTheDisplayScale) {
+  EnsureGdiplus();
+  const double scale = ScaleFactor();
+  ScaledImage logo;
+  ASSERT_TRUE(logo.LoadResource(1003, 1015));
+  ScaledImage background;
+  ASSERT_TRUE(background.LoadResource(1006, 0));
+  if (scale == 1.0) {
+    EXPECT_EQ(logo.Width(), 212);
+    EXPECT_EQ(logo.Height(), 38);
+  } else {
+    EXPECT_EQ(logo.scale(), scale / 2);  // the 2x logo, 424 x 76
+    EXPECT_EQ(logo.Width(), static_cast<int>(424 * scale / 2));
+  }
+  if (scale == 1.5) {
+    EXPECT_EQ(logo.Width(), 318);
+    EXPECT_EQ(logo.Height(), 57);
+  }
+  // No 2x background: the 1x picture is magnified.
+  EXPECT_EQ(background.scale(), scale);
+  EXPECT_EQ(background.Width(), static_cast<int>(728 * scale));
+  EXPECT_EQ(background.Height(), static_cast<int>(400 * scale));
+  if (scale == 2.0) {
+    EXPECT_EQ(background.Width(), 1456);
+    EXPECT_EQ(background.Height(), 800);
+  }
+}
+
 }  // namespace
 }  // namespace lite
