@@ -339,3 +339,36 @@ add_test(NAME string_tables
                  ${CMAKE_SOURCE_DIR}/test/resources/string_tables_test.py)
 set_tests_properties(string_tables PROPERTIES
   ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>")
+
+# Images and slides: the image holder, the slide list and the slide show.
+lite_unittest(ui_images_unittest
+  src/lite_installer/ui/scaled_image_unittest.cc
+  src/lite_installer/ui/slide_show_unittest.cc
+  test/resources/test_images.rc)
+# The program's pictures, for the display-scale cases.
+target_include_directories(ui_images_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)
+set_property(SOURCE test/resources/test_images.rc APPEND PROPERTY
+             OBJECT_DEPENDS ${lite_image_files})
+# The same program at display scales that are not 1 (2x resources).
+foreach(scale 1.5 2)
+  string(REPLACE "." "_" suffix ${scale})
+  add_test(NAME ui_images_unittest_scale_${suffix}
+    COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
+            --force-device-scale-factor=${scale})
+  set_tests_properties(ui_images_unittest_scale_${suffix} PROPERTIES
+    TIMEOUT 300 SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+endforeach()
+# The images in the executable's resources, read from its file.
+add_test(NAME image_resources
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/image_resources_test.py)
+set_tests_properties(image_resources PROPERTIES
+  ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>")
+# The slide loader against the local services, through slide_tool.exe.
+add_executable(slide_tool test/helpers/slide_tool.cc)
+target_link_libraries(slide_tool PRIVATE lite_core)
+target_link_options(slide_tool PRIVATE ${LITE_STATIC_LINK} -municode
+                    -Wl,--gc-sections)
+lite_blackbox_test(blackbox_slide_loader test/blackbox/slide_loader_test.py)
+set_property(TEST blackbox_slide_loader APPEND PROPERTY ENVIRONMENT
+             "LITE_SLIDE_TOOL_EXE=$<TARGET_FILE:slide_tool>")
