@@ -326,6 +326,7 @@ set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
 # display scale 1.25, given on its command line as to the installer.
 add_executable(ui_framework_unittest
   src/lite_installer/ui/drawing_unittest.cc
+  src/lite_installer/ui/shadow_window_unittest.cc
   src/lite_installer/ui/ui_metrics_unittest.cc
   src/lite_installer/ui/window_base_unittest.cc
   test/resources/ui_framework_test.rc)
