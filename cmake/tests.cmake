@@ -327,6 +327,7 @@ set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
 add_executable(ui_framework_unittest
   src/lite_installer/ui/drawing_unittest.cc
   src/lite_installer/ui/shadow_window_unittest.cc
+  src/lite_installer/ui/ui_environment_unittest.cc
   src/lite_installer/ui/ui_metrics_unittest.cc
   src/lite_installer/ui/window_base_unittest.cc
   test/resources/ui_framework_test.rc)

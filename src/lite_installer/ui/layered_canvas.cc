@@ -57,6 +57,51 @@ void LayeredCanvas::Clear(const RECT& rect) {
   }
 }
 
+void LayeredCanvas::Stretch(const LayeredCanvas& source, const RECT& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (!pixels_ || !source.pixels_ || width <= 0 || height <= 0) return;
+  ::GdiFlush();
+  const int source_width = source.width_;
+  const int source_height = source.height_;
+  // Where the centre of destination pixel `d` of `size` falls in a source
+  // of `source_size`: the two pixels around it and the second's weight.
+  struct Sample {
+    int first, second;
+    double weight;
+  };
+  auto sample = [](int d, int size, int source_size) {
+    double at = (d + 0.5) * source_size / size - 0.5;
+    at = std::clamp(at, 0.0, static_cast<double>(source_size - 1));
+    const int first = static_cast<int>(at);
+    return Sample{first, std::min(first + 1, source_size - 1), at - first};
+  };
+  for (int y = std::max<int>(rect.top, 0);
+       y < std::min<int>(rect.bottom, height_); ++y) {
+    const Sample sy = sample(y - rect.top, height, source_height);
+    const uint32_t* row0 = source.pixels_ + sy.first * source_width;
+    const uint32_t* row1 = source.pixels_ + sy.second * source_width;
+    for (int x = std::max<int>(rect.left, 0);
+         x < std::min<int>(rect.right, width_); ++x) {
+      const Sample sx = sample(x - rect.left, width, source_width);
+      const uint32_t corners[4] = {row0[sx.first], row0[sx.second],
+                                   row1[sx.first], row1[sx.second]};
+      const double weights[4] = {
+          (1 - sx.weight) * (1 - sy.weight), sx.weight * (1 - sy.weight),
+          (1 - sx.weight) * sy.weight, sx.weight * sy.weight};
+      uint32_t pixel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        double channel = 0;
+        for (int i = 0; i < 4; ++i) {
+          channel += ((corners[i] >> shift) & 0xFF) * weights[i];
+        }
+        pixel |= static_cast<uint32_t>(channel + 0.5) << shift;
+      }
+      pixels_[static_cast<size_t>(y) * width_ + x] = pixel;
+    }
+  }
+}
+
 bool LayeredCanvas::Show(HWND window, const POINT* position) const {
   if (!pixels_) return false;
   SIZE size = {width_, height_};

@@ -30,6 +30,12 @@ class LayeredCanvas {
   uint32_t Pixel(int x, int y) const;
   // Makes `rect` (clipped to the canvas) fully transparent.
   void Clear(const RECT& rect);
+  // Replaces `rect` (clipped to the canvas) by all of `source` stretched
+  // to its size, sampled bilinearly with the source's edges extended: a
+  // picture one pixel thin keeps its colour and alpha across the whole
+  // rectangle (GDI+ fades the borders of a stretched image into the
+  // transparency beyond them).
+  void Stretch(const LayeredCanvas& source, const RECT& rect);
 
   // Shows the canvas as `window`'s picture at `position` (screen
   // coordinates; null keeps the window where it is), opaque where the

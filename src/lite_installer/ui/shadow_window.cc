@@ -4,6 +4,7 @@
 #include "lite_installer/ui/layered_canvas.h"
 #include "lite_installer/ui/scaled_image.h"
 #include "lite_installer/ui/ui_metrics.h"
+#include "lite_installer/ui_language.h"
 #include "lite_util/logging/log_message.h"
 
 namespace lite {
@@ -25,11 +26,17 @@ constexpr int kBottomImage = 132;
 constexpr int kMainMargin = 8;
 constexpr int kMainCorner = 16;
 
-void DrawStretched(HDC dc, int id, const RECT& rect) {
+// Image `id` stretched over `rect`. The pieces are drawn at their own
+// pixel size first (scale 1, an exact copy) and stretched by the canvas,
+// so that the one-pixel edges keep their alpha along their whole length.
+void DrawStretched(LayeredCanvas* canvas, int id, const RECT& rect) {
   ScaledImage image;
-  if (!image.LoadResource(id, 0)) return;
-  image.Draw(dc, rect.left, rect.top, rect.right - rect.left,
-             rect.bottom - rect.top, 0, 0, image.Width(), image.Height());
+  if (!image.LoadResourceAt(id, ScaleFactor())) return;
+  LayeredCanvas piece(image.Width(), image.Height());
+  if (!piece.IsValid()) return;
+  image.Draw(piece.dc(), 0, 0, image.Width(), image.Height(), 0, 0,
+             image.Width(), image.Height());
+  canvas->Stretch(piece, rect);
 }
 
 }  // namespace
@@ -47,19 +54,20 @@ void ShadowWindow::Follow(HWND shadowed) const {
                rect.bottom - rect.top + margins_.top + margins_.bottom, TRUE);
 }
 
-void PaintMainShadow(HDC dc, int width, int height, int margin, int corner) {
+void PaintMainShadow(LayeredCanvas* canvas, int width, int height, int margin,
+                     int corner) {
   const int w = width;
   const int h = height;
   const int m = margin;
   const int d = corner;
-  DrawStretched(dc, kTopLeftImage, {0, 0, d, d});
-  DrawStretched(dc, kTopImage, {d, 0, w, m});
-  DrawStretched(dc, kTopRightImage, {w, 0, w + d, d});
-  DrawStretched(dc, kRightImage, {w + m, d, w + d, h});
-  DrawStretched(dc, kBottomRightImage, {w, h, w + d, h + d});
-  DrawStretched(dc, kBottomImage, {d, h + m, w, h + d});
-  DrawStretched(dc, kBottomLeftImage, {0, h, d, h + d});
-  DrawStretched(dc, kLeftImage, {0, d, m, h});
+  DrawStretched(canvas, kTopLeftImage, {0, 0, d, d});
+  DrawStretched(canvas, kTopImage, {d, 0, w, m});
+  DrawStretched(canvas, kTopRightImage, {w, 0, w + d, d});
+  DrawStretched(canvas, kRightImage, {w + m, d, w + d, h});
+  DrawStretched(canvas, kBottomRightImage, {w, h, w + d, h + d});
+  DrawStretched(canvas, kBottomImage, {d, h + m, w, h + d});
+  DrawStretched(canvas, kBottomLeftImage, {0, h, d, h + d});
+  DrawStretched(canvas, kLeftImage, {0, d, m, h});
 }
 
 ShadowWindow MainShadow(HWND shadowed) {
@@ -80,7 +88,7 @@ ShadowWindow MainShadow(HWND shadowed) {
   ShadowWindow shadow(window, {m, m, d - m, d - m});
   LayeredCanvas canvas(width + d, height + d);
   if (canvas.IsValid()) {
-    PaintMainShadow(canvas.dc(), width, height, m, d);
+    PaintMainShadow(&canvas, width, height, m, d);
     canvas.Show(window, nullptr);
   }
   return shadow;

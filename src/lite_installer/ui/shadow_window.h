@@ -44,9 +44,11 @@ ShadowWindow PanelShadow(HWND shadowed, const ScaledImage& panel,
                          const RECT& margins);
 
 // The pictures of the two shadows. PaintMainShadow draws the corners and
-// edges for a window of `width` x `height` into `dc` (a canvas of
-// width + corner x height + corner, `margin` the width of the edges).
-void PaintMainShadow(HDC dc, int width, int height, int margin, int corner);
+// edges for a window of `width` x `height` into `canvas` (of width + corner
+// x height + corner, `margin` the width of the edges), each image
+// stretched to its place.
+void PaintMainShadow(LayeredCanvas* canvas, int width, int height, int margin,
+                     int corner);
 // PaintPanelShadow fills `canvas` from `panel` by quadrants (each corner
 // of the picture stays a corner of the canvas) and clears the dialog's own
 // area, `dialog_size` at the margins' top-left, to transparent.

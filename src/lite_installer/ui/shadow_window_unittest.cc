@@ -72,6 +72,40 @@ TEST_F(ShadowWindowTest, MainShadowSurroundsTheWindowAndFollowsIt) {
   EXPECT_FALSE(::IsWindow(shadow_window));
 }
 
+// The test's shadow images (test/resources/shadow) have a colour each; at
+// 1.25 the shadow of a 200 x 150 window reaches 10 pixels out with corners
+// of 20.
+TEST_F(ShadowWindowTest, MainShadowPiecesGoToTheirPlaces) {
+  LayeredCanvas canvas(220, 170);
+  ASSERT_TRUE(canvas.IsValid());
+  PaintMainShadow(&canvas, 200, 150, 10, 20);
+  const struct {
+    const char* piece;
+    int x, y;
+    uint32_t argb;
+  } kPoints[] = {
+      {"top-right corner", 210, 5, 0xFF00FF00},
+      {"bottom-right corner", 210, 160, 0xFF0000FF},
+      {"bottom-left corner", 5, 160, 0xFFFFFF00},
+      {"left edge", 5, 80, 0xFF00FFFF},
+      {"top edge", 100, 5, 0xFFFF00FF},
+      {"right edge", 215, 80, 0xFF808080},
+      {"bottom edge", 100, 165, 0xFFFFFFFF},
+      {"inside: nothing", 100, 80, 0},
+      {"inside the left edge's band: nothing", 15, 80, 0},
+  };
+  for (const auto& p : kPoints) {
+    EXPECT_EQ(canvas.Pixel(p.x, p.y), p.argb) << p.piece;
+  }
+  // The half-transparent corner keeps its alpha, premultiplied.
+  const uint32_t corner = canvas.Pixel(5, 5);
+  const int alpha = corner >> 24;
+  const int red = (corner >> 16) & 0xFF;
+  EXPECT_NEAR(alpha, 128, 1);
+  EXPECT_NEAR(red, 128, 1);
+  EXPECT_EQ(corner & 0xFFFF, 0u);
+}
+
 TEST_F(ShadowWindowTest, PanelShadowExtendsByItsMargins) {
   if (!ScreenHasAlpha()) {
     GTEST_SKIP() << "the screen has fewer than 32 bits per pixel: no shadow";

@@ -1,12 +1,24 @@
 #include "lite_installer/ui/ui_metrics.h"
 
+#include <cmath>
+#include <limits>
+
 #include "lite_installer/ui_language.h"
 
 namespace lite {
 
 int ScaleBy(int value, double scale) {
-  // The conversion to int truncates toward zero.
-  return static_cast<int>(value * scale);
+  const double scaled = std::trunc(value * scale);
+  // A scale from the command line may be absurd (1e30): the result stays
+  // an int instead of overflowing the conversion.
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= static_cast<double>(std::numeric_limits<int>::max())) {
+    return std::numeric_limits<int>::max();
+  }
+  if (scaled <= static_cast<double>(std::numeric_limits<int>::min())) {
+    return std::numeric_limits<int>::min();
+  }
+  return static_cast<int>(scaled);
 }
 
 RECT ScaleBy(const RECT& rect, double scale) {

@@ -12,7 +12,8 @@
 
 namespace lite {
 
-// `value` units at `scale`: trunc(value * scale).
+// `value` units at `scale`: trunc(value * scale), held within the range
+// of int (0 for a NaN scale).
 int ScaleBy(int value, double scale);
 // A rectangle scaled edge by edge.
 RECT ScaleBy(const RECT& rect, double scale);

@@ -1,5 +1,7 @@
 #include "lite_installer/ui/ui_metrics.h"
 
+#include <limits>
+
 #include "base/scoped_gdi.h"
 #include "gtest/gtest.h"
 #include "lite_installer/ui_language.h"
@@ -22,6 +24,11 @@ TEST(UiMetricsTest, ScalesUnitsTowardZero) {
   // The main window at 1.5.
   EXPECT_EQ(ScaleBy(728, 1.5), 1092);
   EXPECT_EQ(ScaleBy(400, 1.5), 600);
+  // A scale far out of range gives the ends of int, not an overflow.
+  EXPECT_EQ(ScaleBy(728, 1e30), std::numeric_limits<int>::max());
+  EXPECT_EQ(ScaleBy(-5, 1e30), std::numeric_limits<int>::min());
+  EXPECT_EQ(ScaleBy(0, 1e30), 0);
+  EXPECT_EQ(ScaleBy(728, std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(UiMetricsTest, ScalesRectanglesEdgeByEdge) {

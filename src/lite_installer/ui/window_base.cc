@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "lite_installer/ui_language.h"
@@ -11,10 +12,18 @@ namespace lite {
 
 namespace {
 
-// Handle -> object for every attached window. Used only on the window
-// thread; made on first use and kept for the life of the process.
-std::map<HWND, WindowBase*>& WindowMap() {
-  static auto* map = new std::map<HWND, WindowBase*>;
+// Handle -> object for every attached window; made on first use and kept
+// for the life of the process. Windows live on more than one thread (the
+// outcome dialogs run on the installer's thread while the main window's
+// thread goes on), so the map is locked; no lock is held while a message
+// is handled.
+struct WindowMap {
+  std::mutex lock;
+  std::map<HWND, WindowBase*> objects;
+};
+
+WindowMap& Windows() {
+  static auto* map = new WindowMap;
   return *map;
 }
 
@@ -38,18 +47,23 @@ void WindowBase::Attach(HWND window) {
   if (!window) return;
   auto procedure =
       reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
-  auto& map = WindowMap();
-  auto found = map.find(window);
-  if (found != map.end()) {
-    // Another object had this window: take over its place in the chain,
-    // so that the chain never leads back to the framework's procedure.
-    WindowBase* older = found->second;
-    if (procedure == &WindowProcedure) procedure = older->previous_procedure_;
-    older->window_ = nullptr;
-    older->previous_procedure_ = nullptr;
-    older->dragging_ = false;
+  {
+    WindowMap& map = Windows();
+    std::lock_guard<std::mutex> hold(map.lock);
+    auto found = map.objects.find(window);
+    if (found != map.objects.end()) {
+      // Another object had this window: take over its place in the chain,
+      // so that the chain never leads back to the framework's procedure.
+      WindowBase* older = found->second;
+      if (procedure == &WindowProcedure) {
+        procedure = older->previous_procedure_;
+      }
+      older->window_ = nullptr;
+      older->previous_procedure_ = nullptr;
+      older->dragging_ = false;
+    }
+    map.objects[window] = this;
   }
-  map[window] = this;
   window_ = window;
   previous_procedure_ = procedure;
   ::SetWindowLongPtrW(window, GWLP_WNDPROC,
@@ -66,18 +80,24 @@ void WindowBase::Detach() {
 }
 
 void WindowBase::OnWindowGone() {
-  auto& map = WindowMap();
-  auto found = map.find(window_);
-  if (found != map.end() && found->second == this) map.erase(found);
+  {
+    WindowMap& map = Windows();
+    std::lock_guard<std::mutex> hold(map.lock);
+    auto found = map.objects.find(window_);
+    if (found != map.objects.end() && found->second == this) {
+      map.objects.erase(found);
+    }
+  }
   window_ = nullptr;
   previous_procedure_ = nullptr;
   dragging_ = false;
 }
 
 WindowBase* WindowBase::FromHandle(HWND window) {
-  auto& map = WindowMap();
-  auto found = map.find(window);
-  return found == map.end() ? nullptr : found->second;
+  WindowMap& map = Windows();
+  std::lock_guard<std::mutex> hold(map.lock);
+  auto found = map.objects.find(window);
+  return found == map.objects.end() ? nullptr : found->second;
 }
 
 LRESULT CALLBACK WindowBase::WindowProcedure(HWND window, UINT message,

@@ -4,10 +4,10 @@
 //
 // Attaching replaces the window's procedure by the framework's, which hands
 // each message to HandleMessage and the unhandled ones to the procedure the
-// window had before. A process-wide map, used only on the window thread,
-// leads from window handle to object. Objects outlive their windows: a
-// window that is destroyed detaches itself (WM_NCDESTROY), and detaching a
-// window that is gone is safe.
+// window had before. A process-wide map leads from window handle to
+// object; a window's messages arrive on the thread that made it. Objects
+// outlive their windows: a window that is destroyed detaches itself
+// (WM_NCDESTROY), and detaching a window that is gone is safe.
 #ifndef LITE_INSTALLER_UI_WINDOW_BASE_H_
 #define LITE_INSTALLER_UI_WINDOW_BASE_H_
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "base/scoped_window.h"
 #include "gtest/gtest.h"
 
@@ -275,6 +276,55 @@ TEST(WindowBaseDialogTest, DialogIsOwnedByTheActiveWindowWhenNoneIsGiven) {
     EXPECT_EQ(::GetWindow(window, GW_OWNER), expected_owner);
   };
   EXPECT_EQ(dialog.DoModal(nullptr), 42);
+}
+
+// The outcome dialogs run on the installer's thread while the main
+// window's thread goes on: both threads use the window map at once.
+struct DialogThreadRun {
+  INT_PTR result = 0;
+  int attached = 0;
+};
+
+DWORD WINAPI DialogThread(void* parameter) {
+  auto* run = static_cast<DialogThreadRun*>(parameter);
+  TestDialog dialog;
+  dialog.end_value = 7;
+  dialog.checks = [run](HWND) {
+    base::ScopedWindow own(CreateTestWindow());
+    for (int i = 0; i < 300; ++i) {
+      RecordingWindow object;
+      object.Attach(own.Get());
+      if (::SendMessageW(own.Get(), kHandledMessage, 0, 0) == kHandledAnswer) {
+        ++run->attached;
+      }
+    }
+  };
+  run->result = dialog.DoModal(nullptr);
+  return 0;
+}
+
+TEST(WindowBaseDialogTest, DialogOnAnotherThreadWhileThisOneWorks) {
+  base::ScopedWindow window(CreateTestWindow());
+  DialogThreadRun run;
+  base::ScopedHandle thread(
+      ::CreateThread(nullptr, 0, &DialogThread, &run, 0, nullptr));
+  ASSERT_TRUE(thread.IsValid());
+  // Meanwhile this thread attaches and detaches its own window; both end
+  // within 60 s (the dialog's thread is joined with that bound).
+  const ULONGLONG start = ::GetTickCount64();
+  int rounds = 0;
+  while (::WaitForSingleObject(thread.Get(), 0) == WAIT_TIMEOUT &&
+         ::GetTickCount64() - start < 60000) {
+    RecordingWindow object;
+    object.Attach(window.Get());
+    EXPECT_EQ(::SendMessageW(window.Get(), kHandledMessage, 0, 0),
+              kHandledAnswer);
+    ++rounds;
+  }
+  ASSERT_EQ(::WaitForSingleObject(thread.Get(), 60000), WAIT_OBJECT_0);
+  EXPECT_EQ(run.result, 7);
+  EXPECT_EQ(run.attached, 300);
+  EXPECT_GT(rounds, 0);
 }
 
 // Centring: windows of a known size placed against a known owner.
