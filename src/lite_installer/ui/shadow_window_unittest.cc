@@ -72,6 +72,23 @@ TEST_F(ShadowWindowTest, MainShadowSurroundsTheWindowAndFollowsIt) {
   EXPECT_FALSE(::IsWindow(shadow_window));
 }
 
+TEST_F(ShadowWindowTest, CanvasShowsOnALayeredWindow) {
+  base::ScopedWindow window(::CreateWindowExW(
+      WS_EX_LAYERED, L"Static", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+      nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  LayeredCanvas canvas(40, 30);
+  canvas.Clear({0, 0, 40, 30});
+  POINT position = {120, 80};
+  ASSERT_TRUE(canvas.Show(window.Get(), &position));
+  ExpectRect(WindowRect(window.Get()), {120, 80, 160, 110});
+  // Without a position the window stays where it is.
+  EXPECT_TRUE(canvas.Show(window.Get(), nullptr));
+  ExpectRect(WindowRect(window.Get()), {120, 80, 160, 110});
+  // Not a layered window: refused.
+  base::ScopedWindow plain(Popup({0, 0, 10, 10}));
+  EXPECT_FALSE(canvas.Show(plain.Get(), &position));
+}
+
 // The test's shadow images (test/resources/shadow) have a colour each; at
 // 1.25 the shadow of a 200 x 150 window reaches 10 pixels out with corners
 // of 20.
