@@ -372,3 +372,22 @@ target_link_options(slide_tool PRIVATE ${LITE_STATIC_LINK} -municode
 lite_blackbox_test(blackbox_slide_loader test/blackbox/slide_loader_test.py)
 set_property(TEST blackbox_slide_loader APPEND PROPERTY ENVIRONMENT
              "LITE_SLIDE_TOOL_EXE=$<TARGET_FILE:slide_tool>")
+
+# The window framework and drawing of the interface. The program runs at
+# display scale 1.25, given on its command line as to the installer.
+add_executable(ui_framework_unittest
+  src/lite_installer/ui/drawing_unittest.cc
+  src/lite_installer/ui/shadow_window_unittest.cc
+  src/lite_installer/ui/ui_environment_unittest.cc
+  src/lite_installer/ui/ui_metrics_unittest.cc
+  src/lite_installer/ui/window_base_unittest.cc
+  test/resources/ui_framework_test.rc)
+target_include_directories(ui_framework_unittest PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(ui_framework_unittest PRIVATE lite_core
+                      GTest::gtest_main)
+target_link_options(ui_framework_unittest PRIVATE ${LITE_STATIC_LINK}
+                    -Wl,--gc-sections)
+add_test(NAME ui_framework_unittest
+         COMMAND ui_framework_unittest --force-device-scale-factor=1.25)
+set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
+  SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)

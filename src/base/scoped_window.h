@@ -1,4 +1,6 @@
-// Owner of a window made by this program.
+// Owner of a window this program created with CreateWindowExW: destroyed
+// when the owner goes, unless the system destroyed it before (an owned
+// window goes with its owner window).
 #ifndef BASE_SCOPED_WINDOW_H_
 #define BASE_SCOPED_WINDOW_H_
 
@@ -16,6 +18,7 @@ struct WindowTraits {
   static HWND InvalidValue() { return nullptr; }
   static bool IsValid(HWND window) { return window != nullptr; }
   void Free(HWND window) const {
+    if (!::IsWindow(window)) return;
     if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) {
       ::DestroyWindow(window);
     } else {
