@@ -310,3 +310,8 @@ lite_unittest(delayed_params_unittest
 lite_unittest(async_install_tasks_unittest
   src/lite_installer/async_install_tasks_unittest.cc
   src/lite_installer/variations_file_unittest.cc)
+
+# The interface's controls: text-with-links layout, accessibility, painting.
+lite_unittest(ui_controls_unittest
+  src/lite_installer/ui/link_text_layout_unittest.cc
+  src/lite_installer/ui/accessible_proxy_unittest.cc)
