@@ -342,4 +342,9 @@ set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
 # The interface's controls: text-with-links layout, accessibility, painting.
 lite_unittest(ui_controls_unittest
   src/lite_installer/ui/link_text_layout_unittest.cc
-  src/lite_installer/ui/accessible_proxy_unittest.cc)
+  src/lite_installer/ui/accessible_proxy_unittest.cc
+  src/lite_installer/ui/image_button_unittest.cc
+  src/lite_installer/ui/image_check_box_unittest.cc
+  src/lite_installer/ui/image_progress_bar_unittest.cc
+  src/lite_installer/ui/link_text_block_unittest.cc
+  test/ui_paint/test_canvas.cc)
