@@ -1,7 +1,7 @@
 #include "lite_installer/ui/image_button.h"
 
-#include "test/ui_paint/test_canvas.h"
 #include "gtest/gtest.h"
+#include "test/ui_paint/test_canvas.h"
 
 namespace lite {
 namespace {
@@ -12,7 +12,7 @@ constexpr COLORREF kPressed = RGB(0, 0, 200);
 constexpr COLORREF kUntouched = RGB(255, 255, 255);
 
 class ImageButtonTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(gdiplus_.ok());
     parent_ = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 200, 100,
@@ -33,8 +33,7 @@ protected:
     ASSERT_TRUE(background_.FromBitmap(background.Get()));
   }
   void TearDown() override {
-    if (parent_)
-      ::DestroyWindow(parent_);
+    if (parent_) ::DestroyWindow(parent_);
   }
 
   test::GdiplusSession gdiplus_;
@@ -65,7 +64,7 @@ TEST_F(ImageButtonTest, FrameFollowsStateOverItsPartOfTheBackground) {
       {CDDS_PREPAINT, CDIS_HOT, CDRF_DODEFAULT, kUntouched, kUntouched},
       {CDDS_POSTPAINT, 0, CDRF_DODEFAULT, kUntouched, kUntouched},
   };
-  for (const auto &c : kCases) {
+  for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message()
                  << "stage " << c.stage << " state " << c.state);
     test::TestCanvas canvas(20, 12, kUntouched);
@@ -98,8 +97,7 @@ TEST_F(ImageButtonTest, FocusRectangleOnlyWithKeyboardCues) {
     button.Paint(draw, 2);
     int changed = 0;
     // The focus rectangle's top edge, inset by 2.
-    for (int x = 2; x < 10; ++x)
-      changed += canvas.At(x, 2) != kNormal;
+    for (int x = 2; x < 10; ++x) changed += canvas.At(x, 2) != kNormal;
     return changed;
   };
   EXPECT_EQ(focus_pixels(false), 0);
@@ -121,5 +119,5 @@ TEST_F(ImageButtonTest, EmptyStripDrawsNoFrame) {
   EXPECT_EQ(canvas.At(0, 6), RGB(90, 90, 90));
 }
 
-} // namespace
-} // namespace lite
+}  // namespace
+}  // namespace lite

@@ -1,9 +1,11 @@
 #include "lite_installer/ui/image_check_box.h"
 
+#include <uxtheme.h>
+
 #include <string>
 
-#include "test/ui_paint/test_canvas.h"
 #include "gtest/gtest.h"
+#include "test/ui_paint/test_canvas.h"
 
 namespace lite {
 namespace {
@@ -14,10 +16,20 @@ const std::vector<COLORREF> kFrames = {RGB(10, 0, 0),  RGB(20, 0, 0),
                                        RGB(30, 0, 0),  RGB(0, 110, 0),
                                        RGB(0, 120, 0), RGB(0, 130, 0)};
 
-class ImageCheckBoxTest : public ::testing::Test {
-protected:
+// Runs with visual styles (the standard control keeps the state, custom
+// draw) and without them (owner-drawn, the box keeps the state).
+class ImageCheckBoxTest : public ::testing::TestWithParam<bool> {
+ protected:
   void SetUp() override {
     ASSERT_TRUE(gdiplus_.ok());
+    theme_properties_ = ::GetThemeAppProperties();
+    if (!GetParam()) ::SetThemeAppProperties(0);
+    if (static_cast<bool>(::IsAppThemed()) != GetParam()) {
+      // Wine 8 keeps IsAppThemed true after SetThemeAppProperties(0).
+      GTEST_SKIP() << "IsAppThemed() stays " << !GetParam()
+                   << " after SetThemeAppProperties("
+                   << (GetParam() ? "STAP_ALLOW_CONTROLS" : "0") << ")";
+    }
     parent_ = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 300, 100,
                                 nullptr, nullptr, nullptr, nullptr);
     base::ScopedBitmap strip =
@@ -27,10 +39,10 @@ protected:
                               DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
   }
   void TearDown() override {
-    if (parent_)
-      ::DestroyWindow(parent_);
+    if (parent_) ::DestroyWindow(parent_);
+    ::SetThemeAppProperties(theme_properties_);
   }
-  HWND Box(const wchar_t *text, int width) {
+  HWND Box(const wchar_t* text, int width) {
     return ::CreateWindowExW(0, L"Button", text,
                              WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 10,
                              width, 24, parent_, nullptr, nullptr, nullptr);
@@ -43,21 +55,22 @@ protected:
   }
 
   test::GdiplusSession gdiplus_;
+  DWORD theme_properties_ = 0;
   HWND parent_ = nullptr;
   ScaledImage strip_;
   base::ScopedFont font_;
 };
 
-TEST_F(ImageCheckBoxTest, FrameFollowsCheckedAndItemState) {
+TEST_P(ImageCheckBoxTest, FrameFollowsCheckedAndItemState) {
   HWND window = Box(L"", 120);
   ImageCheckBox box(strip_, RGB(0, 0, 0), font_.Get(), window, ScaledImage(), 0,
                     0, /*checked=*/true, 255, true);
   EXPECT_EQ(box.FrameSize().cx, 16);
   EXPECT_EQ(box.FrameSize().cy, 16);
   EXPECT_TRUE(box.IsChecked());
-  if (box.owner_drawn()) {
-    EXPECT_EQ(::GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
-  }
+  EXPECT_EQ(box.owner_drawn(), !GetParam());
+  EXPECT_EQ(::GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK,
+            GetParam() ? BS_AUTOCHECKBOX : BS_OWNERDRAW);
   const struct {
     bool checked;
     UINT custom_state;
@@ -72,7 +85,7 @@ TEST_F(ImageCheckBoxTest, FrameFollowsCheckedAndItemState) {
       {true, CDIS_HOT, ODS_HOTLIGHT, 4},
       {true, CDIS_SELECTED | CDIS_HOT, ODS_SELECTED | ODS_HOTLIGHT, 5},
   };
-  for (const auto &c : kCases) {
+  for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message()
                  << "checked " << c.checked << " frame " << c.frame);
     if (box.IsChecked() != c.checked) {
@@ -114,7 +127,7 @@ TEST_F(ImageCheckBoxTest, FrameFollowsCheckedAndItemState) {
   EXPECT_FALSE(box.PaintCustom(later));
 }
 
-TEST_F(ImageCheckBoxTest, ToggleActsOnlyWhenOwnerDrawn) {
+TEST_P(ImageCheckBoxTest, ToggleActsOnlyWhenOwnerDrawn) {
   HWND window = Box(L"", 120);
   ImageCheckBox box(strip_, RGB(0, 0, 0), font_.Get(), window, ScaledImage(), 0,
                     0, false, 255, true);
@@ -125,7 +138,7 @@ TEST_F(ImageCheckBoxTest, ToggleActsOnlyWhenOwnerDrawn) {
   EXPECT_FALSE(box.IsChecked());
 }
 
-TEST_F(ImageCheckBoxTest, HeightFollowsTextLines) {
+TEST_P(ImageCheckBoxTest, HeightFollowsTextLines) {
   const int line = LineHeight();
   ASSERT_GT(line, 0);
   // Text room: the width less glyph, inset and gap (16 + 4 + 8).
@@ -137,7 +150,7 @@ TEST_F(ImageCheckBoxTest, HeightFollowsTextLines) {
   }
   const int one_word_wide = 28 + word.cx + 4;
   const struct {
-    const wchar_t *text;
+    const wchar_t* text;
     int width;
     int height;
   } kCases[] = {
@@ -145,7 +158,7 @@ TEST_F(ImageCheckBoxTest, HeightFollowsTextLines) {
       {L"Wwwwwwwwww", 400, 4 + std::max(16, line)},
       {L"Wwwwwwwwww Wwwwwwwwww", one_word_wide, 4 + 2 * line},
   };
-  for (const auto &c : kCases) {
+  for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     HWND window = Box(c.text, c.width);
     ImageCheckBox box(strip_, RGB(0, 0, 0), font_.Get(), window, ScaledImage(),
@@ -154,5 +167,10 @@ TEST_F(ImageCheckBoxTest, HeightFollowsTextLines) {
   }
 }
 
-} // namespace
-} // namespace lite
+INSTANTIATE_TEST_SUITE_P(, ImageCheckBoxTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Themed" : "Classic";
+                         });
+
+}  // namespace
+}  // namespace lite

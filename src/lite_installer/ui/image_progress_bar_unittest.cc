@@ -4,8 +4,8 @@
 #include <oleacc.h>
 
 #include "base/scoped_com.h"
-#include "test/ui_paint/test_canvas.h"
 #include "gtest/gtest.h"
+#include "test/ui_paint/test_canvas.h"
 
 namespace lite {
 namespace {
@@ -17,7 +17,7 @@ constexpr COLORREF kTrackLeft = RGB(0, 0, 255);
 constexpr COLORREF kTrackRight = RGB(0, 160, 0);
 
 class ImageProgressBarTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(gdiplus_.ok());
     ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
@@ -36,8 +36,7 @@ protected:
     ASSERT_TRUE(track_.FromBitmap(track.Get()));
   }
   void TearDown() override {
-    if (parent_)
-      ::DestroyWindow(parent_);
+    if (parent_) ::DestroyWindow(parent_);
     ::CoUninitialize();
   }
 
@@ -53,12 +52,12 @@ TEST_F(ImageProgressBarTest, FillUpToThePositionTrackAfterIt) {
   bar.SetImages(fill_, track_, false, ScaledImage());
   const struct {
     int low, high, position;
-    int fill; // pixels
+    int fill;  // pixels
   } kCases[] = {
       {0, 100, 50, 146}, {0, 100, 0, 0},    {0, 100, 100, 292},
       {0, 100, 1, 2},    {20, 30, 25, 146}, {0, 4, 3, 219},
   };
-  for (const auto &c : kCases) {
+  for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message()
                  << c.low << ".." << c.high << " at " << c.position);
     bar.SetRange(c.low, c.high);
@@ -86,10 +85,10 @@ TEST_F(ImageProgressBarTest, ScreenReadersHearThePercentage) {
   bar.SetImages(fill_, track_, false, ScaledImage());
   bar.SetRange(0, 100);
   bar.SetPos(50);
-  IAccessible *raw = nullptr;
+  IAccessible* raw = nullptr;
   ASSERT_EQ(::AccessibleObjectFromWindow(bar_, static_cast<DWORD>(OBJID_CLIENT),
                                          IID_IAccessible,
-                                         reinterpret_cast<void **>(&raw)),
+                                         reinterpret_cast<void**>(&raw)),
             S_OK);
   base::ScopedComPtr<IAccessible> accessible(raw);
   VARIANT self;
@@ -120,5 +119,5 @@ TEST_F(ImageProgressBarTest, EmptyRangeDrawsTheTrackOnly) {
   EXPECT_EQ(canvas.At(291, 3), kTrackRight);
 }
 
-} // namespace
-} // namespace lite
+}  // namespace
+}  // namespace lite
