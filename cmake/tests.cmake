@@ -363,4 +363,8 @@ lite_unittest(ui_controls_unittest
   src/lite_installer/ui/image_check_box_unittest.cc
   src/lite_installer/ui/image_progress_bar_unittest.cc
   src/lite_installer/ui/link_text_block_unittest.cc
-  test/ui_paint/test_canvas.cc)
+  src/lite_installer/ui/controls_screenshot_unittest.cc
+  test/ui_paint/test_canvas.cc
+  test/resources/controls_test.rc)
+# The screenshot's pictures come from the program's own resources.
+target_include_directories(ui_controls_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)

@@ -9,6 +9,9 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include <string>
+#include <string_view>
+
 namespace lite::test {
 
 GdiplusSession::GdiplusSession() {
@@ -56,7 +59,7 @@ base::ScopedBitmap BlockBitmap(const std::vector<int>& widths,
 }
 
 TestCanvas::TestCanvas(int width, int height, COLORREF fill)
-    : width_(width), dc_(::CreateCompatibleDC(nullptr)) {
+    : width_(width), height_(height), dc_(::CreateCompatibleDC(nullptr)) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -78,6 +81,32 @@ COLORREF TestCanvas::At(int x, int y) const {
   ::GdiFlush();
   const uint32_t pixel = pixels_[y * width_ + x];
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+bool TestCanvas::SavePng(const wchar_t* folder, const wchar_t* name) const {
+  ::CreateDirectoryW(folder, nullptr);
+  UINT count = 0, size = 0;
+  if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || !size) {
+    return false;
+  }
+  std::vector<char> buffer(size);
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+  if (Gdiplus::GetImageEncoders(count, size, encoders) != Gdiplus::Ok) {
+    return false;
+  }
+  const CLSID* png = nullptr;
+  for (UINT i = 0; i < count; ++i) {
+    if (std::wstring_view(encoders[i].MimeType) == L"image/png") {
+      png = &encoders[i].Clsid;
+    }
+  }
+  if (!png) return false;
+  ::GdiFlush();
+  // The canvas's pixels, read as opaque RGB.
+  Gdiplus::Bitmap bitmap(width_, height_, width_ * 4, PixelFormat32bppRGB,
+                         reinterpret_cast<BYTE*>(pixels_));
+  const std::wstring path = std::wstring(folder) + L"\\" + name;
+  return bitmap.Save(path.c_str(), png, nullptr) == Gdiplus::Ok;
 }
 
 }  // namespace lite::test

@@ -38,9 +38,12 @@ class TestCanvas {
   TestCanvas(int width, int height, COLORREF fill);
   HDC dc() const { return dc_.Get(); }
   COLORREF At(int x, int y) const;
+  // Writes the canvas as a PNG file (the folder is made when missing).
+  bool SavePng(const wchar_t* folder, const wchar_t* name) const;
 
  private:
   int width_;
+  int height_;
   // Declared before the context, which goes first with the bitmap still
   // selected; the bitmap is free to go after it.
   base::ScopedBitmap bitmap_;
