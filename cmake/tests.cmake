@@ -391,3 +391,17 @@ add_test(NAME ui_framework_unittest
          COMMAND ui_framework_unittest --force-device-scale-factor=1.25)
 set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+
+# The interface's controls: text-with-links layout, accessibility, painting.
+lite_unittest(ui_controls_unittest
+  src/lite_installer/ui/link_text_layout_unittest.cc
+  src/lite_installer/ui/accessible_proxy_unittest.cc
+  src/lite_installer/ui/image_button_unittest.cc
+  src/lite_installer/ui/image_check_box_unittest.cc
+  src/lite_installer/ui/image_progress_bar_unittest.cc
+  src/lite_installer/ui/link_text_block_unittest.cc
+  src/lite_installer/ui/controls_screenshot_unittest.cc
+  test/ui_paint/test_canvas.cc
+  test/resources/controls_test.rc)
+# The screenshot's pictures come from the program's own resources.
+target_include_directories(ui_controls_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)
