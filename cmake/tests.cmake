@@ -310,3 +310,24 @@ lite_unittest(delayed_params_unittest
 lite_unittest(async_install_tasks_unittest
   src/lite_installer/async_install_tasks_unittest.cc
   src/lite_installer/variations_file_unittest.cc)
+
+# --- Dialogs: the UI test driver, the dialog gallery and their black-box
+# tests. The driver does to another process's windows what a user and a
+# screen reader do (test/ui_driver/ui_driver.cc); the Python side is
+# test/blackbox/ui_driver.py.
+add_executable(ui_driver test/ui_driver/ui_driver.cc
+                         test/ui_driver/png_writer.cc)
+target_include_directories(ui_driver PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(ui_driver PRIVATE lite_deps oleacc ole32 oleaut32 uuid
+                      gdi32 user32)
+target_link_options(ui_driver PRIVATE ${LITE_STATIC_LINK} -municode)
+set(LITE_UI_TEST_ENV
+  "${LITE_BLACKBOX_ENV};LITE_UI_DRIVER_EXE=$<TARGET_FILE:ui_driver>;LITE_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
+add_test(NAME blackbox_ui_driver
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/ui_driver_test.py)
+set_tests_properties(blackbox_ui_driver PROPERTIES
+  TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${LITE_UI_TEST_ENV}")
+lite_unittest(dialog_layout_unittest
+  src/lite_installer/ui/dialog_layout_unittest.cc)
