@@ -311,6 +311,15 @@ lite_unittest(async_install_tasks_unittest
   src/lite_installer/async_install_tasks_unittest.cc
   src/lite_installer/variations_file_unittest.cc)
 
+# Interface texts and web addresses: the address rules, and the string
+# tables as the built executable carries them (read from its PE file).
+lite_unittest(web_addresses_unittest
+  src/lite_installer/ui/web_addresses_unittest.cc)
+add_test(NAME string_tables
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/resources/string_tables_test.py)
+set_tests_properties(string_tables PROPERTIES
+  ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>")
 # --- Dialogs: the UI test driver, the dialog gallery and their black-box
 # tests. The driver does to another process's windows what a user and a
 # screen reader do (test/ui_driver/ui_driver.cc); the Python side is

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -74,16 +75,39 @@ std::wstring LoadUiString(uint32_t id, uint16_t language_id) {
 }
 
 double ParseLeadingDouble(std::string_view text) {
-  std::string copy(text);
-  // strtod takes the longest leading part that forms a number.
-  double value = std::strtod(copy.c_str(), nullptr);
-  return value;
+  // The longest leading decimal number: [+-] digits [. digits] [e [+-]
+  // digits], at least one digit before the exponent. strtod alone would also
+  // take "nan", "inf" and hexadecimal numbers.
+  size_t end = 0;
+  auto digits = [&] {
+    size_t start = end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    return end - start;
+  };
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  size_t mantissa_digits = digits();
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    mantissa_digits += digits();
+  }
+  if (mantissa_digits == 0) return 0;
+  size_t mantissa_end = end;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    if (digits() == 0) end = mantissa_end;
+  }
+  return std::strtod(std::string(text.substr(0, end)).c_str(), nullptr);
 }
 
 double ComputeScaleFactor(std::string_view switch_value, int dpi_x, int dpi_y) {
   double value = ParseLeadingDouble(switch_value);
-  if (value > 0 && std::isfinite(value)) return value;
-  return ((dpi_x + dpi_y) / 2) / 96.0;
+  // NaN fails both comparisons and is left to the screen like 0.
+  if (!(value > 0) || std::isinf(value)) {
+    value = ((dpi_x + dpi_y) / 2) / 96.0;
+    if (!(value > 0)) return 1.0;
+  }
+  return std::clamp(value, kMinScaleFactor, kMaxScaleFactor);
 }
 
 double ScaleFactor() {

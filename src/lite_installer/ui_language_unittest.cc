@@ -49,9 +49,35 @@ TEST(UiLanguageTest, ScaleFactorTable) {
     int dpi_x, dpi_y;
     double scale;
   } kCases[] = {
-      {"1.5", 96, 96, 1.5},  {"2x", 96, 96, 2.0},     {"abc", 96, 96, 1.0},
-      {"0", 120, 120, 1.25}, {"", 144, 144, 1.5},     {"inf", 96, 96, 1.0},
-      {"-2", 96, 96, 1.0},   {"nan", 120, 121, 1.25}, {"1e400", 96, 96, 1.0},
+      {"1.5", 96, 96, 1.5},
+      {"2x", 96, 96, 2.0},
+      {"abc", 96, 96, 1.0},
+      {"0", 120, 120, 1.25},
+      {"", 144, 144, 1.5},
+      {"inf", 96, 96, 1.0},
+      {"-2", 96, 96, 1.0},
+      {"nan", 120, 121, 1.25},
+      {"1e400", 96, 96, 1.0},
+      // Values that could break the layout: negative and NaN leave the
+      // decision to the screen; huge and tiny ones are held in range.
+      {"abc", 144, 144, 1.5},
+      {"0", 96, 96, 1.0},
+      {"nan", 144, 144, 1.5},
+      {"-5", 120, 120, 1.25},
+      {"1e30", 96, 96, kMaxScaleFactor},
+      {"1e-30", 96, 96, kMinScaleFactor},
+      {"0.2", 96, 96, kMinScaleFactor},
+      {"7", 96, 96, kMaxScaleFactor},
+      // Only decimal numbers count, and only their leading part.
+      {"0x2", 96, 96, 1.0},
+      {"+1.25", 96, 96, 1.25},
+      {".75e", 144, 144, 0.75},
+      {"2e+0x", 96, 96, 2.0},
+      {"1.", 96, 96, 1.0},
+      {"-", 120, 120, 1.25},
+      // A screen that reports nothing still gives a usable scale.
+      {"", 0, 0, 1.0},
+      {"nan", -96, -96, 1.0},
   };
   for (const auto& c : kCases) {
     EXPECT_DOUBLE_EQ(ComputeScaleFactor(c.value, c.dpi_x, c.dpi_y), c.scale)

@@ -382,6 +382,36 @@ class LocalServicesTest(unittest.TestCase):
                 if role == "config":
                     self.assertEqual(data, b"")
 
+    def test_web_pages_of_the_installer(self):
+        cases = [
+            # role, path, status, title or None for an empty body
+            ("legal", "/confidential/?lang=ru", 200, b"Privacy policy"),
+            ("legal", "/browser_agreement/?lang=pt-BR", 200,
+             b"License agreement"),
+            ("legal", "/browser-site.com.tr/download?lang=tr&full=1&code=x",
+             200, b"Download the browser"),
+            ("legal", "/main-site.ua/support/browser/about/install.xml", 200,
+             b"Installation help"),
+            ("legal", "/browser-site.ru/download/more", 200, None),
+            ("download", "/confidential/", 404, b"404 Not Found"),
+        ]
+        for role, path, status, title in cases:
+            with self.subTest(role=role, path=path):
+                conn = self.connect(role)
+                conn.request("GET", path)
+                answer = conn.getresponse()
+                data = answer.read()
+                conn.close()
+                self.assertEqual(answer.status, status)
+                if title is None:
+                    self.assertEqual(data, b"")
+                elif status == 200:
+                    self.assertEqual(answer.getheader("Content-Type"),
+                                     "text/html; charset=utf-8")
+                    self.assertIn(b"<h1>" + title + b"</h1>", data)
+                else:
+                    self.assertIn(title, data)
+
     def test_start_errors_and_stopping(self):
         # A port in use: exit code 2, no "ready", and the ports opened before
         # it are closed again.

@@ -19,6 +19,7 @@ import http.server
 import io
 import json
 import os
+import re
 import signal
 import socket
 import socketserver
@@ -128,6 +129,31 @@ class Recorder:
         with self.lock:
             self.file.write(line)
             self.file.flush()
+
+
+# The web pages the installer opens in the user's browser, all on the legal
+# host (the build's site prefixes point there): title by path pattern.
+WEB_PAGES = (
+    (re.compile(r"/confidential/"), "Privacy policy"),
+    (re.compile(r"/browser_agreement/"), "License agreement"),
+    (re.compile(r"/browser-site\.[a-z]+(\.[a-z]+)?/download"),
+     "Download the browser"),
+    (re.compile(r"/main-site\.[a-z]+(\.[a-z]+)?/support/browser/about/"
+                r"install\.xml"), "Installation help"),
+)
+
+
+def web_page(role, path):
+    """A small HTML page when `path` is one of the installer's web pages on
+    the legal host, else None."""
+    if role != "legal":
+        return None
+    for pattern, title in WEB_PAGES:
+        if pattern.fullmatch(path):
+            return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                    "<title>%s</title></head>\n<body><h1>%s</h1></body>"
+                    "</html>\n" % (title, title)).encode()
+    return None
 
 
 def resolve(base, path):
@@ -308,6 +334,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
         role = self.server.role
         reading = self.command in ("GET", "HEAD")
+        page = web_page(role, path) if reading else None
+        if page is not None:
+            return self.send_body(200, io.BytesIO(page), 0, len(page),
+                                  {"Content-Type": "text/html; charset=utf-8"},
+                                  fault)
         if role == "download":
             if not reading:
                 return self.send_small(405, fault, {"Allow": "GET, HEAD"})
