@@ -311,6 +311,22 @@ lite_unittest(async_install_tasks_unittest
   src/lite_installer/async_install_tasks_unittest.cc
   src/lite_installer/variations_file_unittest.cc)
 
+# The window framework and drawing of the interface. The program runs at
+# display scale 1.25, given on its command line as to the installer.
+add_executable(ui_framework_unittest
+  src/lite_installer/ui/drawing_unittest.cc
+  src/lite_installer/ui/ui_metrics_unittest.cc
+  src/lite_installer/ui/window_base_unittest.cc
+  test/resources/ui_framework_test.rc)
+target_include_directories(ui_framework_unittest PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(ui_framework_unittest PRIVATE lite_core
+                      GTest::gtest_main)
+target_link_options(ui_framework_unittest PRIVATE ${LITE_STATIC_LINK}
+                    -Wl,--gc-sections)
+add_test(NAME ui_framework_unittest
+         COMMAND ui_framework_unittest --force-device-scale-factor=1.25)
+set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
+  SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
 # Interface texts and web addresses: the address rules, and the string
 # tables as the built executable carries them (read from its PE file).
 lite_unittest(web_addresses_unittest

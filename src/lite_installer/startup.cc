@@ -2,16 +2,6 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-#include <objbase.h>
-// GDI+ headers expect min/max.
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
 #include <memory>
 
 #include "base/file_util.h"
@@ -28,6 +18,7 @@ using std::min;
 #include "lite_installer/shared_sections.h"
 #include "lite_installer/ui/main_window.h"
 #include "lite_installer/ui/message_dialogs.h"
+#include "lite_installer/ui/ui_environment.h"
 #include "lite_installer/ui_language.h"
 #include "lite_util/crash_reporter/crash_reporter.h"
 #include "lite_util/logging/file_logger.h"
@@ -48,32 +39,6 @@ constexpr wchar_t kSingleInstanceMutexName[] =
     L"5B956174172A";
 constexpr uint32_t kMaxLogSize = 1048576;
 constexpr uint64_t kRequiredDiskSpace = 629145600;  // 600 MiB
-
-// COM, common controls and GDI+ for the windows of this process; torn down
-// on every path out of the sequence.
-class UserInterfaceEnvironment {
- public:
-  UserInterfaceEnvironment() {
-    ::CoInitialize(nullptr);
-    ::DefWindowProcW(nullptr, 0, 0, 0);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls),
-                                     ICC_LINK_CLASS | ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&controls);
-    Gdiplus::GdiplusStartupInput input;
-    gdiplus_started_ = Gdiplus::GdiplusStartup(&gdiplus_token_, &input,
-                                               nullptr) == Gdiplus::Ok;
-  }
-  ~UserInterfaceEnvironment() {
-    if (gdiplus_started_) Gdiplus::GdiplusShutdown(gdiplus_token_);
-    ::CoUninitialize();
-  }
-  UserInterfaceEnvironment(const UserInterfaceEnvironment&) = delete;
-  UserInterfaceEnvironment& operator=(const UserInterfaceEnvironment&) = delete;
-
- private:
-  ULONG_PTR gdiplus_token_ = 0;
-  bool gdiplus_started_ = false;
-};
 
 // The single-instance lock: acquired without waiting, released (only if
 // acquired) and closed when the sequence ends.
