@@ -311,6 +311,16 @@ lite_unittest(async_install_tasks_unittest
   src/lite_installer/async_install_tasks_unittest.cc
   src/lite_installer/variations_file_unittest.cc)
 
+# Images and slides: the image holder, the slide list and the slide show.
+lite_unittest(ui_images_unittest
+  src/lite_installer/ui/scaled_image_unittest.cc
+  test/resources/test_images.rc)
+# The same program at a display scale that is not 1 (2x resources).
+add_test(NAME ui_images_unittest_scale_1_5
+  COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
+          --force-device-scale-factor=1.5)
+set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
+  SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
 # The window framework and drawing of the interface. The program runs at
 # display scale 1.25, given on its command line as to the installer.
 add_executable(ui_framework_unittest
