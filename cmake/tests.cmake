@@ -337,6 +337,11 @@ add_test(NAME ui_framework_unittest
          COMMAND ui_framework_unittest --force-device-scale-factor=1.25)
 set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+
+# The interface's controls: text-with-links layout, accessibility, painting.
+lite_unittest(ui_controls_unittest
+  src/lite_installer/ui/link_text_layout_unittest.cc
+  src/lite_installer/ui/accessible_proxy_unittest.cc)
 # Interface texts and web addresses: the address rules, and the string
 # tables as the built executable carries them (read from its PE file).
 lite_unittest(web_addresses_unittest
