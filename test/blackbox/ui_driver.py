@@ -77,6 +77,11 @@ class UiDriver:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        for pipe in (self.process.stdin, self.process.stdout):
+            try:
+                pipe.close()
+            except OSError:
+                pass
 
     def call(self, cmd, timeout_s=None, check=True, **args):
         """Sends one command and returns its answer (a dict). With `check`

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace lite {
-namespace {
+#include <ostream>
 
+// RECT lives in the global namespace: so must its comparison and printer,
+// for the test macros to find them.
 bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right &&
          a.bottom == b.bottom;
@@ -14,6 +15,9 @@ void PrintTo(const RECT& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
       << ")";
 }
+
+namespace lite {
+namespace {
 
 // One row per scale: the panel picture and the button strip frame as the
 // images give them at that scale, and where everything must land.
