@@ -321,10 +321,12 @@ add_test(NAME ui_images_unittest_scale_1_5
           --force-device-scale-factor=1.5)
 set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+
 # The window framework and drawing of the interface. The program runs at
 # display scale 1.25, given on its command line as to the installer.
 add_executable(ui_framework_unittest
   src/lite_installer/ui/drawing_unittest.cc
+  src/lite_installer/ui/shadow_window_unittest.cc
   src/lite_installer/ui/ui_metrics_unittest.cc
   src/lite_installer/ui/window_base_unittest.cc
   test/resources/ui_framework_test.rc)

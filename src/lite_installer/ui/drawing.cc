@@ -1,6 +1,9 @@
 #include "lite_installer/ui/drawing.h"
 
+#include <string>
+
 #include "base/scoped_gdi.h"
+#include "lite_installer/ui/scaled_image.h"
 
 namespace lite {
 
@@ -46,6 +49,23 @@ void AlphaText(HDC dc, const RECT& rect, const wchar_t* text, HFONT font,
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, opacity, 0};
   ::AlphaBlend(dc, rect.left, rect.top, width, height, buffer.dc(), 0, 0, width,
                height, blend);
+}
+
+void DrawOverBackground(HDC dc, const RECT& item_rect, HWND item, HFONT font,
+                        COLORREF colour, BYTE opacity,
+                        const ScaledImage& background, UINT format) {
+  const int width = item_rect.right - item_rect.left;
+  const int height = item_rect.bottom - item_rect.top;
+  if (!background.IsEmpty()) {
+    POINT origin = {0, 0};
+    ::MapWindowPoints(item, ::GetParent(item), &origin, 1);
+    background.Draw(dc, item_rect.left, item_rect.top, width, height, origin.x,
+                    origin.y, width, height);
+  }
+  std::wstring text(::GetWindowTextLengthW(item) + 1, L'\0');
+  text.resize(
+      ::GetWindowTextW(item, text.data(), static_cast<int>(text.size())));
+  AlphaText(dc, item_rect, text.c_str(), font, colour, opacity, format);
 }
 
 void PaintBuffered(HDC dc, const RECT& rect,

@@ -6,8 +6,11 @@
 #include <cstdlib>
 
 #include "base/scoped_gdi.h"
+#include "base/scoped_window.h"
 #include "gtest/gtest.h"
 #include "lite_installer/ui/layered_canvas.h"
+#include "lite_installer/ui/scaled_image.h"
+#include "lite_installer/ui/ui_environment.h"
 #include "lite_installer/ui/ui_metrics.h"
 
 namespace lite {
@@ -118,6 +121,84 @@ TEST(AlphaTextTest, WrapsAtWordsAlways) {
     }
   }
   EXPECT_TRUE(second_line);
+}
+
+// A picture whose pixel (x, y) is RGB(x, y, 77): where a part of it came
+// from shows in its colours.
+ScaledImage CoordinatePicture(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  base::ScopedBitmap bitmap(
+      ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels[y * width + x] = 0xFF000000u | (x << 16) | (y << 8) | 77;
+    }
+  }
+  ScaledImage picture;
+  picture.FromBitmap(bitmap.Get());
+  return picture;
+}
+
+class DrawOverBackgroundTest : public testing::Test {
+ protected:
+  UserInterfaceEnvironment environment_;  // GDI+ for the picture
+};
+
+TEST_F(DrawOverBackgroundTest, DrawsThePictureUnderTheItemThenItsText) {
+  ScaledImage background = CoordinatePicture(200, 100);
+  ASSERT_EQ(background.Width(), 200);
+  base::ScopedWindow parent(::CreateWindowExW(
+      0, L"Static", nullptr, WS_POPUP, 300, 200, 200, 100, nullptr, nullptr,
+      ::GetModuleHandleW(nullptr), nullptr));
+  HWND item = ::CreateWindowExW(0, L"Static", L"", WS_CHILD, 30, 20, 50, 30,
+                                parent.Get(), nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(item, nullptr);
+  base::ScopedFont font = LargeFont();
+
+  // The item's own picture: its rectangle in its own coordinates.
+  LayeredCanvas canvas(50, 30);
+  DrawOverBackground(canvas.dc(), {0, 0, 50, 30}, item, font.Get(), kTextColour,
+                     255, background, DT_LEFT | DT_TOP);
+  // GDI+ may smooth a 1:1 copy by half a pixel: 1 level of the gradient.
+  const struct {
+    int x, y;
+    Rgb expected;
+  } kPoints[] = {
+      {0, 0, {30, 20, 77}},   {49, 0, {79, 20, 77}},  {0, 29, {30, 49, 77}},
+      {49, 29, {79, 49, 77}}, {25, 15, {55, 35, 77}},
+  };
+  for (const auto& p : kPoints) {
+    EXPECT_LE(Distance(RgbAt(canvas, p.x, p.y), p.expected), 1)
+        << p.x << "," << p.y;
+  }
+
+  // With a text, the text goes over the picture.
+  ::SetWindowTextW(item, L"IHI");
+  LayeredCanvas with_text(50, 30);
+  DrawOverBackground(with_text.dc(), {0, 0, 50, 30}, item, font.Get(),
+                     kTextColour, 255, background, DT_LEFT | DT_TOP);
+  int text_pixels = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      if (Distance(RgbAt(with_text, x, y), kText) <= 2) ++text_pixels;
+    }
+  }
+  EXPECT_GT(text_pixels, 0);
+
+  // No picture: only the text, over what the target showed.
+  LayeredCanvas bare(50, 30);
+  Fill(bare, {0, 0, 50, 30}, kBackgroundColour);
+  DrawOverBackground(bare.dc(), {0, 0, 50, 30}, item, font.Get(), kTextColour,
+                     255, ScaledImage(), DT_LEFT | DT_TOP);
+  EXPECT_EQ(Distance(RgbAt(bare, 49, 29), kBackground), 0);
 }
 
 TEST(PaintBufferedTest, PaintsOnlyThroughTheBuffer) {
