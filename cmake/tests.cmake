@@ -340,9 +340,26 @@ add_test(NAME ui_framework_unittest
 set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
 
+# Images and slides: the image holder, the slide list and the slide show.
+lite_unittest(ui_images_unittest
+  src/lite_installer/ui/scaled_image_unittest.cc
+  test/resources/test_images.rc)
+# The same program at a display scale that is not 1 (2x resources).
+add_test(NAME ui_images_unittest_scale_1_5
+  COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
+          --force-device-scale-factor=1.5)
+set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
+  SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+
 # The interface's controls: text-with-links layout, accessibility, painting.
 lite_unittest(ui_controls_unittest
   src/lite_installer/ui/link_text_layout_unittest.cc
+  src/lite_installer/ui/accessible_proxy_unittest.cc
+  src/lite_installer/ui/image_button_unittest.cc
+  src/lite_installer/ui/image_check_box_unittest.cc
+  src/lite_installer/ui/image_progress_bar_unittest.cc
+  src/lite_installer/ui/link_text_block_unittest.cc
+  test/ui_paint/test_canvas.cc)
   src/lite_installer/ui/accessible_proxy_unittest.cc)
 # Interface texts and web addresses: the address rules, and the string
 # tables as the built executable carries them (read from its PE file).

@@ -1,9 +1,8 @@
-// An owner of one reference to a COM object (see scoped_generic.h).
+// A holder of one reference to a COM object, released when it goes.
 #ifndef BASE_SCOPED_COM_H_
 #define BASE_SCOPED_COM_H_
 
 #include <unknwn.h>
-#include <windows.h>
 
 #include "base/scoped_generic.h"
 

@@ -13,7 +13,7 @@ namespace lite {
 // and role the proxy set; the rest goes to the window's standard object.
 // After Disconnect (the proxy went) it forgets both and every call answers
 // CO_E_OBJNOTCONNECTED, however long a client keeps its reference.
-class AccessibleObject : public IAccessible {
+class AccessibleObject final : public IAccessible {
  public:
   explicit AccessibleObject(HWND window) {
     IAccessible* standard = nullptr;
