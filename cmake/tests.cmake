@@ -314,6 +314,7 @@ lite_unittest(async_install_tasks_unittest
 # Images and slides: the image holder, the slide list and the slide show.
 lite_unittest(ui_images_unittest
   src/lite_installer/ui/scaled_image_unittest.cc
+  src/lite_installer/ui/slide_show_unittest.cc
   test/resources/test_images.rc)
 # The same program at a display scale that is not 1 (2x resources).
 add_test(NAME ui_images_unittest_scale_1_5
@@ -321,6 +322,20 @@ add_test(NAME ui_images_unittest_scale_1_5
           --force-device-scale-factor=1.5)
 set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+# The images in the executable's resources, read from its file.
+add_test(NAME image_resources
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/image_resources_test.py)
+set_tests_properties(image_resources PROPERTIES
+  ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>")
+# The slide loader against the local services, through slide_tool.exe.
+add_executable(slide_tool test/helpers/slide_tool.cc)
+target_link_libraries(slide_tool PRIVATE lite_core)
+target_link_options(slide_tool PRIVATE ${LITE_STATIC_LINK} -municode
+                    -Wl,--gc-sections)
+lite_blackbox_test(blackbox_slide_loader test/blackbox/slide_loader_test.py)
+set_property(TEST blackbox_slide_loader APPEND PROPERTY ENVIRONMENT
+             "LITE_SLIDE_TOOL_EXE=$<TARGET_FILE:slide_tool>")
 
 # The window framework and drawing of the interface. The program runs at
 # display scale 1.25, given on its command line as to the installer.

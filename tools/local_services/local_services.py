@@ -168,6 +168,23 @@ def resolve(base, path):
     return full
 
 
+SLIDES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slides")
+
+
+def slide_file(path):
+    """The progress screen's 2x slides of slides/<language>/NN.jpg, served as
+    /browser/installer/<code>/x2/NN.jpg: Russian ones for "ru", English
+    ones for every other code. None for any other path or a missing slide.
+    A file of the same path under --root comes first."""
+    match = re.fullmatch(r"/browser/installer/([A-Za-z]{2,3}(?:-[A-Za-z]{2,4})?)"
+                         r"/x2/(\d\d)\.jpg", path)
+    if not match:
+        return None
+    language = "ru" if match.group(1) == "ru" else "en"
+    found = os.path.join(SLIDES, language, match.group(2) + ".jpg")
+    return found if os.path.isfile(found) else None
+
+
 def parse_range(header, size):
     """(start, end inclusive) for a single `bytes=` range, "unsatisfiable",
     or None when the header is absent or not one we honour (then the whole
@@ -342,7 +359,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if role == "download":
             if not reading:
                 return self.send_small(405, fault, {"Allow": "GET, HEAD"})
-            found = resolve(self.server.root, path)
+            found = resolve(self.server.root, path) or slide_file(path)
             if found is None:
                 return self.send_small(404, fault)
             return self.send_file(found, fault)

@@ -2,16 +2,6 @@
 
 #include <windows.h>
 
-#include <objbase.h>
-#include <shlwapi.h>
-// GDI+ headers expect min/max.
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
 #include <optional>
 #include <string>
 
@@ -20,6 +10,7 @@ using std::min;
 #include "lite_installer/installer_command_line.h"
 #include "lite_installer/installer_switches.h"
 #include "lite_installer/ui_language.h"
+#include "test/support/image_canvas.h"
 #include "test/support/recording_logger.h"
 
 namespace lite {
@@ -33,59 +24,9 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-// GDI+ for the whole test program.
-class GdiplusEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
-  }
-  void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
-
- private:
-  ULONG_PTR token_ = 0;
-};
-const auto* const gdiplus_environment =
-    ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
-
-// A white 32-bit memory canvas whose pixels are read back.
-class Canvas {
- public:
-  Canvas(int width, int height) : dc_(::CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits,
-                                     nullptr, 0));
-    selected_.emplace(dc_.Get(), bitmap_.Get());
-    RECT all = {0, 0, width, height};
-    base::ScopedBrush white(::CreateSolidBrush(kBackground));
-    ::FillRect(dc_.Get(), &all, white.Get());
-  }
-  HDC dc() const { return dc_.Get(); }
-  COLORREF At(int x, int y) const { return ::GetPixel(dc_.Get(), x, y); }
-
- private:
-  base::ScopedMemoryDc dc_;
-  base::ScopedBitmap bitmap_;
-  std::optional<base::ScopedSelectObject> selected_;
-};
-
 ScaledImage Quadrants(double scale) {
-  ScaledImage image;
-  HRSRC resource =
-      ::FindResourceW(nullptr, MAKEINTRESOURCEW(kQuadrants), RT_RCDATA);
-  const auto* bytes = static_cast<const BYTE*>(
-      ::LockResource(::LoadResource(nullptr, resource)));
-  IStream* stream =
-      ::SHCreateMemStream(bytes, ::SizeofResource(nullptr, resource));
-  EXPECT_TRUE(image.FromStream(stream, scale));
-  stream->Release();
-  return image;
+  EnsureGdiplus();
+  return ResourceImage(kQuadrants, scale);
 }
 
 TEST(ScaledImageTest, SizesAreImagePixelsTimesScaleTruncated) {
@@ -150,6 +91,7 @@ TEST(ScaledImageTest, CopiesShareTheImageAndOutliveTheOriginal) {
 }
 
 TEST(ScaledImageTest, FromBitmapCopiesTheBitmapAtScaleOne) {
+  EnsureGdiplus();
   Canvas source(6, 3);
   RECT left = {0, 0, 3, 3};
   base::ScopedBrush blue(::CreateSolidBrush(kBlue));
@@ -178,6 +120,7 @@ TEST(ScaledImageTest, FromBitmapCopiesTheBitmapAtScaleOne) {
 // Missing and undecodable images: the holder keeps what it had (or stays
 // empty), draws nothing, and the failure is logged under "Load".
 TEST(ScaledImageTest, BadImagesDrawNothingAndAreLogged) {
+  EnsureGdiplus();
   RecordingLogger* logger = RecordingLogger::Install();
   ScaledImage image;
   EXPECT_FALSE(image.LoadResourceAt(kMissing, 1.0));
@@ -208,6 +151,7 @@ TEST(ScaledImageTest, BadImagesDrawNothingAndAreLogged) {
 // Run at the screen's scale and, as a second entry, with
 // --force-device-scale-factor=1.5: a 2x id is used unless the scale is 1.
 TEST(ScaledImageTest, LoadResourceChoosesTheImageForTheDisplayScale) {
+  EnsureGdiplus();
   const double scale = ScaleFactor();
   const std::string forced =
       InstallerCommandLine::ForCurrentProcess().GetSwitchValueASCII(
