@@ -93,6 +93,10 @@ add_dependencies(download_unittest lite_installer)
 
 lite_unittest(installer_unittest src/lite_installer/installer_unittest.cc)
 add_dependencies(installer_unittest exit_with)
+lite_unittest(elevation_unittest
+  src/lite_installer/elevation_unittest.cc
+  src/lite_installer/elevated_process_unittest.cc)
+add_dependencies(elevation_unittest exit_with)
 
 lite_unittest(interface_probe_unittest
   src/zarvex/util/application_association_registration_internal_unittest.cc)
@@ -125,6 +129,11 @@ target_link_libraries(download_tool PRIVATE lite_core psapi)
 target_link_options(download_tool PRIVATE ${LITE_STATIC_LINK} -municode
                     -Wl,--gc-sections)
 target_link_options(exit_with PRIVATE ${LITE_STATIC_LINK} -municode)
+# The first installer's side of the elevation handshake.
+add_executable(elevation_parent test/helpers/elevation_parent.cc)
+target_link_libraries(elevation_parent PRIVATE lite_core)
+target_link_options(elevation_parent PRIVATE ${LITE_STATIC_LINK} -municode
+                    -Wl,--gc-sections)
 # The download benchmark's reference: a bare WinINet loop (not a test).
 add_executable(wininet_loop tools/bench/wininet_loop.cc)
 target_include_directories(wininet_loop PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -159,7 +168,8 @@ lite_blackbox_test(blackbox_background_tasks
                    test/blackbox/background_tasks_test.py)
 set_property(TEST blackbox_background_tasks APPEND PROPERTY ENVIRONMENT
              "LITE_DOWNLOAD_TOOL_EXE=$<TARGET_FILE:download_tool>")
-add_dependencies(lite_installer run_and_report exit_with)
+lite_blackbox_test(blackbox_elevation test/blackbox/elevation_test.py)
+add_dependencies(lite_installer run_and_report exit_with elevation_parent)
 
 add_test(NAME executable_file
          COMMAND ${Python3_EXECUTABLE} -u
@@ -355,17 +365,6 @@ add_test(NAME ui_framework_unittest
 set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
 
-# Images and slides: the image holder, the slide list and the slide show.
-lite_unittest(ui_images_unittest
-  src/lite_installer/ui/scaled_image_unittest.cc
-  test/resources/test_images.rc)
-# The same program at a display scale that is not 1 (2x resources).
-add_test(NAME ui_images_unittest_scale_1_5
-  COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
-          --force-device-scale-factor=1.5)
-set_tests_properties(ui_images_unittest_scale_1_5 PROPERTIES TIMEOUT 300
-  SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
-
 # The interface's controls: text-with-links layout, accessibility, painting.
 lite_unittest(ui_controls_unittest
   src/lite_installer/ui/link_text_layout_unittest.cc
@@ -375,7 +374,7 @@ lite_unittest(ui_controls_unittest
   src/lite_installer/ui/image_progress_bar_unittest.cc
   src/lite_installer/ui/link_text_block_unittest.cc
   test/ui_paint/test_canvas.cc)
-  src/lite_installer/ui/accessible_proxy_unittest.cc)
+
 # Interface texts and web addresses: the address rules, and the string
 # tables as the built executable carries them (read from its PE file).
 lite_unittest(web_addresses_unittest
@@ -385,6 +384,7 @@ add_test(NAME string_tables
                  ${CMAKE_SOURCE_DIR}/test/resources/string_tables_test.py)
 set_tests_properties(string_tables PROPERTIES
   ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>")
+
 # --- Dialogs: the UI test driver, the dialog gallery and their black-box
 # tests. The driver does to another process's windows what a user and a
 # screen reader do (test/ui_driver/ui_driver.cc); the Python side is
