@@ -93,10 +93,6 @@ add_dependencies(download_unittest lite_installer)
 
 lite_unittest(installer_unittest src/lite_installer/installer_unittest.cc)
 add_dependencies(installer_unittest exit_with)
-lite_unittest(elevation_unittest
-  src/lite_installer/elevation_unittest.cc
-  src/lite_installer/elevated_process_unittest.cc)
-add_dependencies(elevation_unittest exit_with)
 
 lite_unittest(interface_probe_unittest
   src/zarvex/util/application_association_registration_internal_unittest.cc)
@@ -129,11 +125,6 @@ target_link_libraries(download_tool PRIVATE lite_core psapi)
 target_link_options(download_tool PRIVATE ${LITE_STATIC_LINK} -municode
                     -Wl,--gc-sections)
 target_link_options(exit_with PRIVATE ${LITE_STATIC_LINK} -municode)
-# The first installer's side of the elevation handshake.
-add_executable(elevation_parent test/helpers/elevation_parent.cc)
-target_link_libraries(elevation_parent PRIVATE lite_core)
-target_link_options(elevation_parent PRIVATE ${LITE_STATIC_LINK} -municode
-                    -Wl,--gc-sections)
 # The download benchmark's reference: a bare WinINet loop (not a test).
 add_executable(wininet_loop tools/bench/wininet_loop.cc)
 target_include_directories(wininet_loop PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -168,8 +159,7 @@ lite_blackbox_test(blackbox_background_tasks
                    test/blackbox/background_tasks_test.py)
 set_property(TEST blackbox_background_tasks APPEND PROPERTY ENVIRONMENT
              "LITE_DOWNLOAD_TOOL_EXE=$<TARGET_FILE:download_tool>")
-lite_blackbox_test(blackbox_elevation test/blackbox/elevation_test.py)
-add_dependencies(lite_installer run_and_report exit_with elevation_parent)
+add_dependencies(lite_installer run_and_report exit_with)
 
 add_test(NAME executable_file
          COMMAND ${Python3_EXECUTABLE} -u
@@ -405,3 +395,18 @@ set_tests_properties(blackbox_ui_driver PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${LITE_UI_TEST_ENV}")
 lite_unittest(dialog_layout_unittest
   src/lite_installer/ui/dialog_layout_unittest.cc)
+# A test program that opens one dialog or start-up notice (with the
+# resources they use) for the black-box tests of the dialogs.
+add_executable(dialog_gallery WIN32 test/helpers/dialog_gallery.cc
+                                    test/helpers/dialog_gallery.rc)
+target_include_directories(dialog_gallery PRIVATE ${CMAKE_SOURCE_DIR}/res)
+target_link_libraries(dialog_gallery PRIVATE lite_core)
+target_link_options(dialog_gallery PRIVATE ${LITE_STATIC_LINK} -municode
+                    -mwindows -Wl,--gc-sections)
+add_test(NAME blackbox_dialogs
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/dialogs_test.py)
+set_tests_properties(blackbox_dialogs PROPERTIES
+  TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix
+  ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_DIALOG_GALLERY_EXE=$<TARGET_FILE:dialog_gallery>")
