@@ -405,3 +405,39 @@ lite_unittest(ui_controls_unittest
   test/resources/controls_test.rc)
 # The screenshot's pictures come from the program's own resources.
 target_include_directories(ui_controls_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)
+
+# --- Dialogs: the UI test driver, the dialog gallery and their black-box
+# tests. The driver does to another process's windows what a user and a
+# screen reader do (test/ui_driver/ui_driver.cc); the Python side is
+# test/blackbox/ui_driver.py.
+add_executable(ui_driver test/ui_driver/ui_driver.cc
+                         test/ui_driver/png_writer.cc)
+target_include_directories(ui_driver PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(ui_driver PRIVATE lite_deps oleacc ole32 oleaut32 uuid
+                      gdi32 user32)
+target_link_options(ui_driver PRIVATE ${LITE_STATIC_LINK} -municode)
+set(LITE_UI_TEST_ENV
+  "${LITE_BLACKBOX_ENV};LITE_UI_DRIVER_EXE=$<TARGET_FILE:ui_driver>;LITE_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
+add_test(NAME blackbox_ui_driver
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/ui_driver_test.py)
+set_tests_properties(blackbox_ui_driver PROPERTIES
+  TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${LITE_UI_TEST_ENV}")
+lite_unittest(dialog_layout_unittest
+  src/lite_installer/ui/dialog_layout_unittest.cc)
+# A test program that opens one dialog or start-up notice (with the
+# resources they use) for the black-box tests of the dialogs.
+add_executable(dialog_gallery WIN32 test/helpers/dialog_gallery.cc
+                                    test/helpers/dialog_gallery.rc)
+target_include_directories(dialog_gallery PRIVATE ${CMAKE_SOURCE_DIR}/res)
+target_link_libraries(dialog_gallery PRIVATE lite_core)
+target_link_options(dialog_gallery PRIVATE ${LITE_STATIC_LINK} -municode
+                    -mwindows -Wl,--gc-sections)
+add_test(NAME blackbox_dialogs
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/dialogs_test.py)
+set_tests_properties(blackbox_dialogs PROPERTIES
+  TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix
+  ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_DIALOG_GALLERY_EXE=$<TARGET_FILE:dialog_gallery>")

@@ -2,12 +2,24 @@
 
 #include <windows.h>
 
+#include "lite_installer/ui/message_dialog_variants.h"
+#include "lite_installer/ui_language.h"
 #include "lite_util/logging/log_message.h"
 #include "lite_util/system_checks.h"
 
 namespace lite {
 
 namespace {
+
+constexpr uint32_t kOkButton = 427;
+constexpr uint32_t kDiskSpaceTitle = 436;
+constexpr uint32_t kDiskSpaceMessage = 437;
+constexpr uint32_t kOldWindowsTitle = 438;
+// Not in the string table: the notice has no message.
+constexpr uint32_t kOldWindowsMessage = 439;
+constexpr uint32_t kLearnMoreButton = 440;
+constexpr uint32_t kProcessorNoticeCaption = 442;
+constexpr uint32_t kProcessorNoticeText = 443;
 
 struct WindowSearch {
   DWORD process_id;
@@ -56,33 +68,32 @@ void BringProcessWindowToTop(uint32_t process_id) {
       SPIF_SENDCHANGE);
 }
 
+std::wstring ProcessorNoticeText(int message_id, uint16_t language_id) {
+  std::wstring text = LoadUiString(kProcessorNoticeText, language_id);
+  text += L'\n';
+  text += LoadUiString(static_cast<uint32_t>(message_id), language_id);
+  return text;
+}
+
 void ShowProcessorNotice(int message_id, const std::string& language) {
-  (void)language;
-  std::wstring text =
-      L"Couldn't install Zarvex\u00A0Browser on this computer.\n";
-  text += message_id == kMessageNoSse3
-              ? L"The processor doesn't support SSE3."
-              : L"Your processor does not support SSE2.";
-  ::MessageBoxW(nullptr, text.c_str(), L"Zarvex\u00A0Browser Installation",
+  const uint16_t language_id = InterfaceLanguageId(language);
+  ::MessageBoxW(nullptr, ProcessorNoticeText(message_id, language_id).c_str(),
+                LoadUiString(kProcessorNoticeCaption, language_id).c_str(),
                 MB_OK);
 }
 
 void ShowDiskSpaceNotice(const std::string& language) {
-  (void)language;
-  ::MessageBoxW(nullptr,
-                L"Not enough disk space\nto install Zarvex\u00A0Browser\n\n"
-                L"Free up at least 600 MB and try again.",
-                L"Zarvex\u00A0Browser Installation", MB_OK);
+  NoticeDialog dialog(InterfaceLanguageId(language), kDiskSpaceTitle,
+                      kDiskSpaceMessage, kOkButton);
+  dialog.DoModal();
 }
 
 void ShowOldWindowsNotice(const std::string& language,
                           const std::string& brand_id) {
-  (void)language;
-  (void)brand_id;
-  ::MessageBoxW(nullptr,
-                L"This version of Zarvex\u00A0Browser doesn't support Windows "
-                L"XP and Vista.",
-                L"Zarvex\u00A0Browser Installation", MB_OK);
+  LearnMoreDialog dialog(InterfaceLanguageId(language), brand_id,
+                         kOldWindowsTitle, kOldWindowsMessage,
+                         kLearnMoreButton);
+  dialog.DoModal();
 }
 
 }  // namespace lite
