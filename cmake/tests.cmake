@@ -356,7 +356,7 @@ foreach(scale 1.5 2)
     COMMAND ui_images_unittest --gtest_filter=ScaledImageTest.LoadResource*
             --force-device-scale-factor=${scale})
   set_tests_properties(ui_images_unittest_scale_${suffix} PROPERTIES
-    TIMEOUT 300 SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
+    TIMEOUT ${LITE_TIMEOUT_300} SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
 endforeach()
 # The images in the executable's resources, read from its file.
 add_test(NAME image_resources
@@ -389,7 +389,7 @@ target_link_options(ui_framework_unittest PRIVATE ${LITE_STATIC_LINK}
                     -Wl,--gc-sections)
 add_test(NAME ui_framework_unittest
          COMMAND ui_framework_unittest --force-device-scale-factor=1.25)
-set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT 300
+set_tests_properties(ui_framework_unittest PROPERTIES TIMEOUT ${LITE_TIMEOUT_300}
   SKIP_RETURN_CODE 125 FIXTURES_REQUIRED wine_prefix)
 
 # The interface's controls: text-with-links layout, accessibility, painting.
@@ -422,15 +422,17 @@ add_test(NAME blackbox_ui_driver
          COMMAND ${Python3_EXECUTABLE} -u
                  ${CMAKE_SOURCE_DIR}/test/blackbox/ui_driver_test.py)
 set_tests_properties(blackbox_ui_driver PROPERTIES
-  TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${LITE_UI_TEST_ENV}")
 lite_unittest(dialog_layout_unittest
   src/lite_installer/ui/dialog_layout_unittest.cc)
 # A test program that opens one dialog or start-up notice (with the
 # resources they use) for the black-box tests of the dialogs.
 add_executable(dialog_gallery WIN32 test/helpers/dialog_gallery.cc
+                                    test/helpers/controls_page.cc
                                     test/helpers/dialog_gallery.rc)
-target_include_directories(dialog_gallery PRIVATE ${CMAKE_SOURCE_DIR}/res)
+target_include_directories(dialog_gallery PRIVATE ${CMAKE_SOURCE_DIR}/res
+                                                  ${CMAKE_SOURCE_DIR})
 target_link_libraries(dialog_gallery PRIVATE lite_core)
 target_link_options(dialog_gallery PRIVATE ${LITE_STATIC_LINK} -municode
                     -mwindows -Wl,--gc-sections)
@@ -438,6 +440,6 @@ add_test(NAME blackbox_dialogs
          COMMAND ${Python3_EXECUTABLE} -u
                  ${CMAKE_SOURCE_DIR}/test/blackbox/dialogs_test.py)
 set_tests_properties(blackbox_dialogs PROPERTIES
-  TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
   FIXTURES_REQUIRED wine_prefix
   ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_DIALOG_GALLERY_EXE=$<TARGET_FILE:dialog_gallery>")

@@ -118,8 +118,11 @@ class UiDriver:
     def attach(self, pid):
         return self.call("attach", pid=pid)["pid"]
 
-    def wait_window(self, pid, cls=None, title=None, timeout_ms=60000):
+    def wait_window(self, pid, cls=None, title=None, exclude=(),
+                    timeout_ms=60000):
         args = {"pid": pid, "timeout_ms": timeout_ms}
+        if exclude:
+            args["exclude"] = list(exclude)
         if cls:
             args["class"] = cls
         if title:

@@ -16,9 +16,11 @@
 //
 //   start {command_line}            -> pid
 //   attach {pid}                    -> pid
-//   wait_window {pid, class?, title?, timeout_ms?}
+//   wait_window {pid, class?, title?, exclude?, timeout_ms?}
 //                                   -> hwnd of the first visible top-level
 //                                      window of the process that matches
+//                                      and is not one of "exclude" (handles
+//                                      already seen)
 //   windows {pid}                   -> every top-level window of the process
 //   children {hwnd}                 -> the direct children: id, class, text,
 //                                      style, visible, enabled, rect (screen),
@@ -289,11 +291,21 @@ json_t* Driver::WaitWindow(json_t* command) {
       static_cast<DWORD>(json_integer_value(json_object_get(command, "pid")));
   std::wstring class_name = Wide(StringArgument(command, "class").c_str());
   std::wstring title = Wide(StringArgument(command, "title").c_str());
+  std::vector<HWND> excluded;
+  json_t* exclude = json_object_get(command, "exclude");
+  for (size_t i = 0; i < json_array_size(exclude); ++i) {
+    excluded.push_back(reinterpret_cast<HWND>(static_cast<uintptr_t>(
+        json_integer_value(json_array_get(exclude, i)))));
+  }
   const DWORD timeout = TimeoutArgument(command);
   const ULONGLONG start = ::GetTickCount64();
   for (;;) {
     for (HWND window : TopLevelWindows(pid)) {
       if (!::IsWindowVisible(window)) continue;
+      if (std::find(excluded.begin(), excluded.end(), window) !=
+          excluded.end()) {
+        continue;
+      }
       if (!class_name.empty() && ClassName(window) != class_name) continue;
       if (!title.empty() && WindowText(window) != title) continue;
       json_t* answer = DescribeWindow(window);

@@ -57,6 +57,9 @@ bool MessageDialog::HandleMessage(HWND window, UINT message, WPARAM wparam,
       *result = FALSE;
       return true;
     case WM_COMMAND:
+      // The buttons notify (BS_NOTIFY): a button that takes or loses the
+      // focus sends its id too, and only a click answers the dialog.
+      if (HIWORD(wparam) != BN_CLICKED) return false;
       if (LOWORD(wparam) == kDialogFirstButtonId) {
         OnFirstButton();
       } else if (LOWORD(wparam) == kDialogSecondButtonId) {
