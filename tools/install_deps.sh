@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   libz-mingw-w64-dev
   util-linux
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick fonts-wqy-microhei
   gcab osslsigncode openssl libssl-dev
   clang libclang-rt-14-dev clang-format
   googletest

@@ -44,12 +44,14 @@ export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} \
 
 # First use of a prefix: create it, once, even when several runs start at
 # the same time; then keep one persistent wineserver for it.
+fonts_reg=$(cd "$(dirname "$0")" && pwd)/fonts.reg
 ensure_prefix() {
   if [ ! -f "$prefix/.lite-ready" ]; then
     (
       flock 9
       if [ ! -f "$prefix/.lite-ready" ]; then
         "$@" wineboot -i >/dev/null 2>&1
+        "$@" wine regedit /s "Z:${fonts_reg//\//\\}" >/dev/null 2>&1
         "$@" wineserver -w
         touch "$prefix/.lite-ready"
       fi
