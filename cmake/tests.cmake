@@ -426,6 +426,17 @@ set_tests_properties(blackbox_ui_driver PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${LITE_UI_TEST_ENV}")
 lite_unittest(dialog_layout_unittest
   src/lite_installer/ui/dialog_layout_unittest.cc)
+# The dialogs' texts in every language measured against their rectangles.
+lite_unittest(dialog_texts_fit_unittest
+  src/lite_installer/ui/dialog_texts_fit_unittest.cc
+  test/resources/ui_strings_test.rc)
+target_include_directories(dialog_texts_fit_unittest PRIVATE
+                           ${CMAKE_SOURCE_DIR}/res)
+set_property(SOURCE test/resources/ui_strings_test.rc APPEND PROPERTY
+             OBJECT_DEPENDS ${lite_string_tables})
+set_property(SOURCE test/helpers/dialog_gallery.rc APPEND PROPERTY
+             OBJECT_DEPENDS ${lite_string_tables} ${lite_image_files}
+                            ${CMAKE_SOURCE_DIR}/res/dialogs.rc)
 # A test program that opens one dialog or start-up notice (with the
 # resources they use) for the black-box tests of the dialogs.
 add_executable(dialog_gallery WIN32 test/helpers/dialog_gallery.cc

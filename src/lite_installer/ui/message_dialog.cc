@@ -192,6 +192,12 @@ void MessageDialog::SetTexts(uint32_t title_id, uint32_t message_id,
       SetItemText(text.control_id, L"");
     }
   }
+  // A static selects the font it was given (the template's) after asking
+  // its parent for colours, so the fonts chosen there would not last.
+  ::SendDlgItemMessageW(hwnd(), kDialogTitleId, WM_SETFONT,
+                        reinterpret_cast<WPARAM>(title_font_.Get()), FALSE);
+  ::SendDlgItemMessageW(hwnd(), kDialogMessageId, WM_SETFONT,
+                        reinterpret_cast<WPARAM>(message_font_.Get()), FALSE);
 }
 
 SIZE MessageDialog::ClientSize() const {
