@@ -344,6 +344,7 @@ set_tests_properties(string_tables PROPERTIES
 lite_unittest(ui_images_unittest
   src/lite_installer/ui/scaled_image_unittest.cc
   src/lite_installer/ui/slide_show_unittest.cc
+  test/ui_paint/test_canvas.cc
   test/resources/test_images.rc)
 # The program's pictures, for the display-scale cases.
 target_include_directories(ui_images_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)

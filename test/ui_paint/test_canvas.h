@@ -37,6 +37,7 @@ class TestCanvas {
  public:
   TestCanvas(int width, int height, COLORREF fill);
   HDC dc() const { return dc_.Get(); }
+  HBITMAP bitmap() const { return bitmap_.Get(); }
   COLORREF At(int x, int y) const;
   // Writes the canvas as a PNG file (the folder is made when missing).
   bool SavePng(const wchar_t* folder, const wchar_t* name) const;

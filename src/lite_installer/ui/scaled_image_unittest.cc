@@ -56,7 +56,7 @@ TEST(ScaledImageTest, DrawsTheSourceRectangleDividedByTheScale) {
     const int size = image.Width();
     const int half = size / 2;
     {
-      Canvas canvas(40, 40);
+      test::TestCanvas canvas(40, 40, kCanvasWhite);
       image.Draw(canvas.dc(), 0, 0, size, size, 0, 0, size, size);
       EXPECT_EQ(canvas.At(half / 2, half / 2), kRed);
       EXPECT_EQ(canvas.At(half + half / 2, half / 2), kGreen);
@@ -66,7 +66,7 @@ TEST(ScaledImageTest, DrawsTheSourceRectangleDividedByTheScale) {
     }
     {
       // The top-right quadrant only, shown at (10, 10).
-      Canvas canvas(40, 40);
+      test::TestCanvas canvas(40, 40, kCanvasWhite);
       image.Draw(canvas.dc(), 10, 10, half, half, half, 0, half, half);
       EXPECT_EQ(canvas.At(10 + half / 2, 10 + half / 2), kGreen);
       EXPECT_EQ(canvas.At(5, 5), kBackground);
@@ -85,14 +85,14 @@ TEST(ScaledImageTest, CopiesShareTheImageAndOutliveTheOriginal) {
     EXPECT_EQ(moved.Width(), 16);
   }
   ASSERT_EQ(copy.Width(), 16);
-  Canvas canvas(20, 20);
+  test::TestCanvas canvas(20, 20, kCanvasWhite);
   copy.Draw(canvas.dc(), 0, 0, 16, 16, 0, 0, 16, 16);
   EXPECT_EQ(canvas.At(4, 4), kRed);
 }
 
 TEST(ScaledImageTest, FromBitmapCopiesTheBitmapAtScaleOne) {
   EnsureGdiplus();
-  Canvas source(6, 3);
+  test::TestCanvas source(6, 3, kCanvasWhite);
   RECT left = {0, 0, 3, 3};
   base::ScopedBrush blue(::CreateSolidBrush(kBlue));
   ::FillRect(source.dc(), &left, blue.Get());
@@ -105,7 +105,7 @@ TEST(ScaledImageTest, FromBitmapCopiesTheBitmapAtScaleOne) {
   EXPECT_EQ(image.Height(), 3);
   ::FillRect(source.dc(), &left,
              static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  Canvas canvas(10, 10);
+  test::TestCanvas canvas(10, 10, kCanvasWhite);
   image.Draw(canvas.dc(), 0, 0, 6, 3, 0, 0, 6, 3);
   EXPECT_EQ(canvas.At(1, 1), kBlue);
   EXPECT_EQ(canvas.At(4, 1), kBackground);
@@ -132,7 +132,7 @@ TEST(ScaledImageTest, BadImagesDrawNothingAndAreLogged) {
     EXPECT_STREQ(record.function, "Load");
     EXPECT_EQ(record.severity, LOG_ERROR);
   }
-  Canvas canvas(10, 10);
+  test::TestCanvas canvas(10, 10, kCanvasWhite);
   image.Draw(canvas.dc(), 0, 0, 10, 10, 0, 0, 10, 10);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(canvas.At(x, x), kBackground);
 

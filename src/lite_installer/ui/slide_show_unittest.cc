@@ -31,7 +31,7 @@ class FakeSlides : public SlideSource {
 // A slide `width` pixels wide (the tests tell slides apart by width).
 ScaledImage SlideOfWidth(int width) {
   EnsureGdiplus();
-  Canvas canvas(width, 10);
+  test::TestCanvas canvas(width, 10, kCanvasWhite);
   ScaledImage image;
   EXPECT_TRUE(image.FromBitmap(canvas.bitmap()));
   return image;
@@ -122,7 +122,7 @@ TEST(SlideShowTest, SlidesSitAtTheBottomLeftAndAreCutAtTheRight) {
   EXPECT_EQ(at.right, 728);
   EXPECT_EQ(at.bottom, 400);
 
-  Canvas canvas(728, 400);
+  test::TestCanvas canvas(728, 400, kCanvasWhite);
   show.Draw(canvas.dc(), {0, 0, 728, 400});
   EXPECT_EQ(canvas.At(10, 90), RGB(128, 128, 128));  // above: background
   EXPECT_EQ(canvas.At(10, 110), RGB(255, 0, 0));     // the slide's top
@@ -135,7 +135,7 @@ TEST(SlideShowTest, SlidesSitAtTheBottomLeftAndAreCutAtTheRight) {
   at = show.SlideRect();  // 1456 x 600 at scale 1: cut to 728
   EXPECT_EQ(at.top, -200);
   EXPECT_EQ(at.right, 728);
-  Canvas wide(728, 400);
+  test::TestCanvas wide(728, 400, kCanvasWhite);
   show.Draw(wide.dc(), {0, 0, 728, 400});
   EXPECT_EQ(wide.At(10, 90), RGB(255, 0, 0));
   EXPECT_EQ(wide.At(720, 110), RGB(0, 0, 255));
