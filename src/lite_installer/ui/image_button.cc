@@ -6,19 +6,11 @@
 
 namespace lite {
 
-namespace {
-ScaledImage LoadStrip(int id, int id_2x) {
-  ScaledImage strip;
-  strip.LoadResource(id, id_2x);
-  return strip;
-}
-}  // namespace
-
 ImageButton::ImageButton(int strip_id, int strip_id_2x, COLORREF label_colour,
                          HFONT font, HWND window, const ScaledImage& background,
                          int background_x, int background_y)
-    : ImageButton(LoadStrip(strip_id, strip_id_2x), label_colour, font, window,
-                  background, background_x, background_y) {}
+    : ImageButton(ScaledImage::OfResource(strip_id, strip_id_2x), label_colour,
+                  font, window, background, background_x, background_y) {}
 
 ImageButton::ImageButton(const ScaledImage& strip, COLORREF label_colour,
                          HFONT font, HWND window, const ScaledImage& background,

@@ -14,12 +14,6 @@ namespace lite {
 namespace {
 // The item-state bit for "under the mouse" (CDIS_HOT and ODS_HOTLIGHT).
 constexpr UINT kHotState = 0x40;
-
-ScaledImage LoadStrip(int id, int id_2x) {
-  ScaledImage strip;
-  strip.LoadResource(id, id_2x);
-  return strip;
-}
 }  // namespace
 
 ImageCheckBox::ImageCheckBox(int strip_id, int strip_id_2x,
@@ -27,9 +21,9 @@ ImageCheckBox::ImageCheckBox(int strip_id, int strip_id_2x,
                              const ScaledImage& background, int background_x,
                              int background_y, bool checked, BYTE opacity,
                              bool focus_rect)
-    : ImageCheckBox(LoadStrip(strip_id, strip_id_2x), text_colour, font, window,
-                    background, background_x, background_y, checked, opacity,
-                    focus_rect) {}
+    : ImageCheckBox(ScaledImage::OfResource(strip_id, strip_id_2x), text_colour,
+                    font, window, background, background_x, background_y,
+                    checked, opacity, focus_rect) {}
 
 ImageCheckBox::ImageCheckBox(const ScaledImage& strip, COLORREF text_colour,
                              HFONT font, HWND window,

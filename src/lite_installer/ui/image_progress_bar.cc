@@ -7,14 +7,6 @@
 
 namespace lite {
 
-namespace {
-ScaledImage Load(int id, int id_2x) {
-  ScaledImage image;
-  image.LoadResource(id, id_2x);
-  return image;
-}
-}  // namespace
-
 ImageProgressBar::ImageProgressBar(HWND window)
     : bar_(window), accessible_(window) {
   Attach(window);
@@ -26,8 +18,9 @@ ImageProgressBar::~ImageProgressBar() { Detach(); }
 void ImageProgressBar::SetImages(int fill_id, int fill_id_2x, int track_id,
                                  int track_id_2x, bool has_background,
                                  const ScaledImage& background) {
-  SetImages(Load(fill_id, fill_id_2x), Load(track_id, track_id_2x),
-            has_background, background);
+  SetImages(ScaledImage::OfResource(fill_id, fill_id_2x),
+            ScaledImage::OfResource(track_id, track_id_2x), has_background,
+            background);
 }
 
 void ImageProgressBar::SetImages(const ScaledImage& fill,

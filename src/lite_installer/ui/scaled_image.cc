@@ -136,6 +136,12 @@ void ScaledImage::Assign(Shared* shared, double scale) {
   }
 }
 
+ScaledImage ScaledImage::OfResource(int id, int id_2x) {
+  ScaledImage image;
+  image.LoadResource(id, id_2x);
+  return image;
+}
+
 bool ScaledImage::LoadResource(int id, int id_2x) {
   const double scale = ScaleFactor();
   const bool use_2x = scale != 1.0 && id_2x != 0;

@@ -27,6 +27,8 @@ class ScaledImage {
   // `id_2x` (when not 0) unless the scale is exactly 1. A missing resource
   // fails without a log line.
   bool LoadResource(int id, int id_2x);
+  // A new image loaded with LoadResource; empty when that failed.
+  static ScaledImage OfResource(int id, int id_2x);
   // Loads image `id` with scale ScaleFactor() / `divisor`.
   bool LoadResourceAt(int id, double divisor);
   // Decodes `stream` (kept referenced by the image) and shows it at
