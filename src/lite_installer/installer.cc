@@ -599,6 +599,14 @@ bool Installer::RunModuleAndWait(const wchar_t* application,
     delegate_->OnSetupLaunched();
   }
   LOG(INFO) << "Wait for process finish.";
+  // A stopped installation (the window was closed) stops waiting; the setup
+  // goes on by itself.
+  const HANDLE waits[] = {process.handle(), stop_event_};
+  if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) ==
+      WAIT_OBJECT_0 + 1) {
+    LOG(INFO) << "Installation was stopped while the setup runs.";
+    return false;
+  }
   bool result = false;
   DWORD code = 0;
   const base::Process::WaitResult waited = process.WaitForExit(INFINITE, &code);
