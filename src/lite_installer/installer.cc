@@ -548,9 +548,12 @@ int Installer::InstallBrowser() {
 
   module_lock_.Reset();
   install_time_us_ = MonotonicMicroseconds() - t3;
-  SendEvent(SetupExitedEvent(update,
-                             SetupExitedError(setup_started_, result_code_),
-                             install_time_us_));
+  const bool through_copy = elevated_process_ != nullptr;
+  SendEvent(
+      SetupExitedEvent(update,
+                       SetupExitedError(through_copy ? ran : setup_started_,
+                                        result_code_, through_copy),
+                       install_time_us_));
   // Waits for the copy to end (see ElevatedProcess).
   elevated_process_.reset();
   if (!ran) return kOutcomeInstallerFailure;
