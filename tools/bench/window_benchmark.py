@@ -231,6 +231,18 @@ def report(rounds, results, marks):
             max(float(v["pixel_ms"].split(",")[i]) for i in indices)
             for v in results[INSTALLER_NAME]])
 
+    for name in (INSTALLER_NAME, BARE_NAME):
+        line("visible to painted (on screen unpainted): " +
+             name.split(" ")[0], [p - v for p, v in zip(painted[name],
+                                                        visible[name])])
+    apart = 0
+    for v in results[INSTALLER_NAME]:
+        shown = [float(t) for t in v["pixel_ms"].split(",")]
+        apart += len({max(shown[i] for i in indices)
+                      for indices in parts.values()}) > 1
+    print("  the parts showed in different looks in %d of %d rounds" %
+          (apart, len(results[INSTALLER_NAME])))
+
     print("The package download against the welcome screen, ms from "
           "CreateProcess, median [min-max]:")
     for name, _, _ in DOWNLOAD_MARKS:
