@@ -3,7 +3,7 @@
 bare dialog under the same Wine, and where the package download stands by
 then.
 
-  tools/bench/window_benchmark.py [--quick] [--runs N]
+  tools/bench/window_benchmark.py [--quick] [--runs N] [--offline]
 
 Each round runs `lite_installer.exe` (interactive: the main window's
 welcome screen, against the local services serving the signed stand-in
@@ -19,10 +19,14 @@ Before each installer round the prefix is put back to a first run's state
 (no log, temporary files, user id or registry values of ours).
 
 The report gives median [min-max] of the times to visible and to painted
-and the ratio of the painted medians; then, from the installer's log (its
-times, and the local services' record of the package's answer), when its
-controller started the download and connected against when the welcome
-screen was painted.
+and the ratio of the painted medians; the installer's start from its log's
+times (the main thread's) to the window's parts painted; how long each
+window was on the screen unpainted; then, from the installer's log and the
+local services' record of the package's answer, when its controller
+started the download and connected against when the welcome screen was
+painted. With --offline the installer runs without the local services
+(every connection refused at once), to show what the download's work costs
+the window.
 
 Needs a built tree (tools/setup.sh --build). Every run is bounded (the
 probe gives up after 30 s; each Wine process is killed after 2 minutes).
@@ -151,9 +155,9 @@ def log_marks(values, services):
         found = next((r for r in records if r["text"].startswith(head) and
                       part in r["text"]), None)
         marks[name] = None if found is None else ms(found)
-    main = [r for r in records if r["tid"] == (records[0]["tid"] if records
-                                               else None)]
-    before = [ms(r) for r in main if ms(r) < float(values["visible_ms"])]
+    main_thread = [r for r in records if r["tid"] == records[0]["tid"]]
+    before = [ms(r) for r in main_thread
+              if ms(r) < float(values["visible_ms"])]
     marks[LAST_BEFORE_WINDOW] = before[-1] if before else None
     answers = [r["time"] for r in (services.requests() if services else [])
                if r["role"] == "download" and r["time"] >= start]
@@ -252,9 +256,10 @@ def report(rounds, results, marks):
     for name, _, _ in DOWNLOAD_MARKS[:2]:
         leads = [p - m[name] for p, m in zip(painted[INSTALLER_NAME], marks)
                  if m[name] is not None]
-        print("  %s: before the paint in %d of %d rounds, by %s ms" % (
-            name.split(": ", 1)[1], sum(1 for lead in leads if lead > 0),
-            len(marks), summary(leads)))
+        print("  %s: before the paint in %d of %d rounds; the paint's time "
+              "less its: %s ms" % (name.split(": ", 1)[1],
+                                   sum(1 for lead in leads if lead > 0),
+                                   len(marks), summary(leads)))
 
     looks = [float(v["painted_ms"]) / max(1, int(v["polls"]))
              for name in results for v in results[name]]
