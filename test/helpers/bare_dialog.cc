@@ -2,7 +2,7 @@
 // plain modal dialog with nothing in it, of the main window's size (728 x
 // 400 pixels, no frame), centred on the screen, whose client area is painted
 // in one solid colour, kColour, on WM_PAINT. It loads no picture, font or
-// DLL of its own; Escape or Alt+F4 ends it with exit code 0.
+// DLL of its own; Escape ends it with exit code 0.
 #include <windows.h>
 
 namespace {
