@@ -460,6 +460,11 @@ add_test(NAME wine_url_handler
 set_tests_properties(wine_url_handler PROPERTIES
   TIMEOUT ${LITE_TIMEOUT_300} SKIP_RETURN_CODE 125 FIXTURES_SETUP wine_prefix
   DEPENDS wine_prefix)
+# Adds a BIN resource to a copy of a program (the main window's tests give
+# the installer a partner package of their own).
+add_executable(add_bin_resource test/helpers/add_bin_resource.cc)
+target_include_directories(add_bin_resource PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(add_bin_resource PRIVATE ${LITE_STATIC_LINK} -municode)
 add_test(NAME blackbox_dialogs
          COMMAND ${Python3_EXECUTABLE} -u
                  ${CMAKE_SOURCE_DIR}/test/blackbox/dialogs_test.py)

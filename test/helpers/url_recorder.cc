@@ -34,8 +34,7 @@ constexpr DWORD kCheckTimeoutMs = 60000;
 
 std::wstring RecordFile() {
   wchar_t buffer[MAX_PATH * 2];
-  DWORD length = ::GetEnvironmentVariableW(kFileVariable, buffer,
-                                           MAX_PATH * 2);
+  DWORD length = ::GetEnvironmentVariableW(kFileVariable, buffer, MAX_PATH * 2);
   if (length == 0 || length >= MAX_PATH * 2) return kDefaultFile;
   return std::wstring(buffer, length);
 }
@@ -53,10 +52,10 @@ std::string Utf8(const std::wstring& text) {
 
 int Record(const std::wstring& address) {
   std::string line = Utf8(address) + "\n";
-  base::ScopedFile file(::CreateFileW(
-      RecordFile().c_str(), FILE_APPEND_DATA,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::ScopedFile file(
+      ::CreateFileW(RecordFile().c_str(), FILE_APPEND_DATA,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (!file.IsValid() ||
       !::WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()),
@@ -86,10 +85,10 @@ bool SetCommand(const wchar_t* protocol, const std::wstring& command) {
 }
 
 std::string ReadFileText(const std::wstring& path) {
-  base::ScopedFile file(::CreateFileW(
-      path.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  base::ScopedFile file(
+      ::CreateFileW(path.c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string text;
   if (!file.IsValid()) return text;
   char buffer[4096];
