@@ -472,3 +472,12 @@ set_tests_properties(blackbox_dialogs PROPERTIES
   TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
   FIXTURES_REQUIRED wine_prefix
   ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_DIALOG_GALLERY_EXE=$<TARGET_FILE:dialog_gallery>")
+
+# The main window, driven through whole interactive installations.
+add_test(NAME blackbox_main_window
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/main_window_test.py)
+set_tests_properties(blackbox_main_window PROPERTIES
+  TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix
+  ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_ADD_BIN_RESOURCE_EXE=$<TARGET_FILE:add_bin_resource>")
