@@ -407,6 +407,10 @@ lite_unittest(ui_controls_unittest
 # The screenshot's pictures come from the program's own resources.
 target_include_directories(ui_controls_unittest PRIVATE ${CMAKE_SOURCE_DIR}/res)
 
+# The main window's layout and the parameters that shape it.
+lite_unittest(main_window_layout_unittest
+  src/lite_installer/ui/main_window_layout_unittest.cc)
+
 # --- Dialogs: the UI test driver, the dialog gallery and their black-box
 # tests. The driver does to another process's windows what a user and a
 # screen reader do (test/ui_driver/ui_driver.cc); the Python side is

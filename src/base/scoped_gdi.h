@@ -21,6 +21,14 @@ using ScopedPen = ScopedGeneric<HPEN, GdiObjectTraits<HPEN>>;
 using ScopedBitmap = ScopedGeneric<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using ScopedRegion = ScopedGeneric<HRGN, GdiObjectTraits<HRGN>>;
 
+// An icon loaded without LR_SHARED.
+struct IconTraits {
+  static HICON InvalidValue() { return nullptr; }
+  static bool IsValid(HICON icon) { return icon != nullptr; }
+  void Free(HICON icon) const { ::DestroyIcon(icon); }
+};
+using ScopedIcon = ScopedGeneric<HICON, IconTraits>;
+
 // A memory device context from CreateCompatibleDC.
 struct MemoryDcTraits {
   static HDC InvalidValue() { return nullptr; }

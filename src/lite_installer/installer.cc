@@ -250,7 +250,8 @@ bool Installer::RunDownloadLoop(const std::wstring& url, DownloadSink* sink,
                                 DownloadProgressObserver* observer,
                                 DownloadLoopResult* result) {
   InternetDownloader downloader;
-  return lite::RunDownloadLoop(&downloader, url, sink, stop_event_, observer,
+  return lite::RunDownloadLoop(&downloader, url, sink,
+                               reporting_ ? nullptr : stop_event_, observer,
                                result);
 }
 
@@ -633,9 +634,11 @@ void Installer::ReportInstallationFinished(bool success) {
   report.download_time_us = extracted_ ? 0 : download_time_us_;
   report.install_time_us = install_time_us_;
   StringDownloadSink sink;
+  reporting_ = true;
   if (!Download(BuildInstallationReportUrl(report), &sink)) {
     LOG(ERROR) << "Cannot report installation status: " << download_error_;
   }
+  reporting_ = false;
 }
 
 }  // namespace lite

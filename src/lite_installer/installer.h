@@ -167,6 +167,11 @@ class Installer {
   void SetSendStatistics(bool value) { send_statistics_ = value; }
   void SetCreateVessaShortcut(bool value) { create_vessa_shortcut_ = value; }
   void SetDisableVessaLogic(bool value) { disable_vessa_logic_ = value; }
+  // The window's statistics: installation events and dialog events.
+  void SendStatistic(const StatEvent& event) { SendEvent(event); }
+  void SendDialogStatistic(const StatEvent& event) {
+    statistics_->SendDialogEvent(event);
+  }
   // Raised by the window when the user cancels.
   void IncrementCancelCount() { ++cancel_count_; }
 
@@ -253,6 +258,9 @@ class Installer {
   bool extracted_ = false;
   // RunModuleAndWait created the setup's process.
   bool setup_started_ = false;
+  // The result report is under way: it is sent also after a stop, since
+  // it tells how the installation ended (its own time-outs bound it).
+  bool reporting_ = false;
   std::string download_error_;  // of the last plain Download
 };
 

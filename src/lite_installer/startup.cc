@@ -83,11 +83,11 @@ int InstallInteractively(const BrandInfo& brand_info,
                          const InstallerInputs& inputs) {
   auto window =
       std::make_unique<MainWindow>(brand_info, distrib_params, inputs, true);
-  if (window->RunModal() == MainWindow::kEndInstalled) {
-    return window->installer()->result_code();
+  if (window->DoModal() != MainWindow::kEndInstalled) {
+    LOG(INFO) << "User cancelled installation.";
+    return kExitUserCancelled;
   }
-  LOG(INFO) << "User cancelled installation.";
-  return kExitUserCancelled;
+  return window->installer()->result_code();
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ ShadowWindow MainShadow(HWND shadowed) {
   LayeredCanvas canvas(width + d, height + d);
   if (canvas.IsValid()) {
     PaintMainShadow(&canvas, width, height, m, d);
+    // The shadow, owned by the window, lies above it: the corners' inner
+    // quarters would darken the window's own corners.
+    canvas.Clear({m, m, m + width, m + height});
     canvas.Show(window, nullptr);
   }
   return shadow;
