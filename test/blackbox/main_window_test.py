@@ -43,6 +43,7 @@ AUTO_LICENCE_TEXT, AUTO_LICENCE_LINK = 1013, 1014
 WELCOME_ONLY = (INSTALL, CLOSE, HEADLINE, DEFAULT_BOX, STATS_BOX, VESSA_BOX,
                 PRIVACY, LICENCE_TEXT, LICENCE_LINK)
 DIALOG_TITLE, DIALOG_MESSAGE = 107, -1
+WS_VISIBLE = 0x10000000
 
 # The welcome screen in 96-dpi units (left, top, right, bottom), by layout
 # variant; for the option boxes the bottom is the box's own height, so only
@@ -124,10 +125,12 @@ class Installer:
         return window
 
     def items(self, hwnd=None):
-        """The visible direct children by id (the first of each id)."""
+        """The direct children that can be seen (visible, with a
+        rectangle that is not empty) by id (the first of each id)."""
         items = {}
         for child in self.ui.children(hwnd or self.hwnd):
-            if child["visible"]:
+            left, top, right, bottom = child["pos"]
+            if child["visible"] and right > left and bottom > top:
                 items.setdefault(child["id"], child)
         return items
 
@@ -158,6 +161,7 @@ class Installer:
                              (text, seen))
 
     def shot(self, screen):
+        """Saves the window as main_<screen>_<language>_<scale>.png."""
         time.sleep(0.5)  # let the children finish painting
         self.ui.capture(self.hwnd, os.path.join(
             SCREENSHOTS, "main_%s_%s_%s.png" %
@@ -318,7 +322,7 @@ class MainWindowTest(unittest.TestCase):
 
         licence = [c for c in run.all_items()
                    if c["id"] in (LICENCE_TEXT, LICENCE_LINK) and
-                   c["visible"]]
+                   c["visible"] and c["pos"][2] > c["pos"][0]]
         self.assertTrue(licence)
         for part in licence:
             self.assertTrue(contains(scaled(LICENCE_AREA, s), part["pos"]),
@@ -331,7 +335,7 @@ class MainWindowTest(unittest.TestCase):
         self.assertEqual((link["role"], link["name"]),
                          (ROLE_LINK, text[428].replace("(", "").replace(
                              ")", "")))
-        run.shot("welcome")
+        run.shot("welcome_v%d" % variant)
         return items
 
     def check_progress(self, run, cancel=False):
@@ -487,22 +491,15 @@ class MainWindowTest(unittest.TestCase):
         run.click(INSTALL, notice["hwnd"])
         self.assertEqual(run.wait_exit(), 0, self.log()[-3000:])
 
-    def test_outcome_before_install_shows_the_download_dialog(self):
+    def test_verification_failure_shows_the_download_dialog(self):
         """Japanese, variant 7, scale 1: a package that fails verification
-        while the welcome screen shows changes nothing there; Install then
-        brings the download dialog at once, whose Download opens the manual
-        download page; the run ends with the controller's 402."""
+        after Install ends in the download dialog, whose Download opens the
+        manual download page; the run ends with the controller's 402."""
         tampered = bytearray(self.signed)
         tampered[len(tampered) // 2] ^= 0xFF
         run = self.launch("uac=2", language="ja", package=bytes(tampered),
                           vessa=True)
         self.check_welcome(run, 7, uac_mode_2=True)
-        self.assertTrue(h.wait_for(
-            lambda: any(f.get("action") == "verification"
-                        for f in self.stat_fields()), timeout=60),
-            self.log()[-3000:])
-        self.assertTrue(self.ui.window(run.hwnd)["visible"])
-        self.assertIn(INSTALL, run.items())
         run.click(INSTALL)
         dialog, buttons = run.wait_dialog()
         self.assertEqual(buttons[DIALOG_TITLE]["text"], run.strings[416])
@@ -516,6 +513,41 @@ class MainWindowTest(unittest.TestCase):
         self.assertEqual(self.opened_addresses(), [
             MANUAL_DOWNLOAD + "lang=ja&full=1&code=lite_install_failed"])
         self.assertIsNone(self.setup_switches())
+        self.assertIn(("verification", "error"),
+                      [(f.get("action"), f.get("stage"))
+                       for f in self.stat_fields()])
+
+    def test_outcome_before_install(self):
+        """A download that fails everywhere (six attempts, a quarter of a
+        minute apart) while the welcome screen shows changes nothing there;
+        Install then brings the download dialog at once, without switching
+        the welcome controls; its Cancel ends the run with 401."""
+        faults = {"download:" + PACKAGE_PATH: {"status": 404}}
+        run = self.launch(V0 + "&uac=2", faults=faults)
+        self.check_welcome(run, 0)
+        self.assertTrue(h.wait_for(
+            lambda: any(f.get("action") == "download_attempt" and
+                f.get("attempt_number") == "6" for f in self.stat_fields()),
+            timeout=150), self.log()[-3000:])
+        time.sleep(2 * h.TIME_SCALE)  # the controller reports the outcome
+        window = self.ui.window(run.hwnd)
+        self.assertTrue(window["visible"])
+        self.assertIn(INSTALL, run.items())
+        self.assertEqual([w["hwnd"] for w in self.ui.windows(run.pid)
+                          if w["class"] == "#32770" and w["visible"]],
+                         [run.hwnd])
+        run.click(INSTALL)
+        dialog, buttons = run.wait_dialog()
+        self.assertEqual(buttons[DIALOG_MESSAGE]["text"], run.strings[421])
+        self.assertFalse(self.ui.window(run.hwnd)["visible"])
+        # The window is hidden: its children are read by their own style.
+        shown = {c["id"] for c in run.all_items()
+                 if c["style"] & WS_VISIBLE}
+        self.assertIn(INSTALL, shown)
+        self.assertNotIn(BAR, shown)
+        run.click(CLOSE, dialog["hwnd"])
+        self.assertEqual(run.wait_exit(), 401, self.log()[-3000:])
+        self.assertEqual(self.opened_addresses(), [])
 
     def test_setup_exit_7_shows_the_error_dialog(self):
         """Japanese, variant 0, scale 1.5: a setup that exits with 7 (already
