@@ -22,7 +22,7 @@ from fractions import Fraction
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wine_harness as h  # noqa: E402
 from install_test import parse_switches  # noqa: E402
-from ui_driver import SCREENSHOTS, DriverError, UiDriver  # noqa: E402
+from ui_driver import SCREENSHOTS, DriverError, UiDriver, read_png  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ADD_BIN_RESOURCE = os.environ.get("LITE_ADD_BIN_RESOURCE_EXE") or os.path.join(
@@ -277,9 +277,11 @@ class MainWindowTest(unittest.TestCase):
 
     # What every run checks.
 
-    def check_welcome(self, run, variant, uac_mode_2=False, disal=False):
+    def check_welcome(self, run, variant, uac_mode_2=False, disal=False,
+                      shot=True):
         """The welcome screen of layout variant `variant`: the window, the
-        controls' places, texts and what a screen reader says."""
+        controls' places, texts and what a screen reader says. With `shot`
+        it is saved as the screenshot of its language and scale."""
         s, text = run.scale, run.strings
         window = run.wait_window()
         self.assertEqual(window["text"], text[400])
@@ -335,7 +337,8 @@ class MainWindowTest(unittest.TestCase):
         self.assertEqual((link["role"], link["name"]),
                          (ROLE_LINK, text[428].replace("(", "").replace(
                              ")", "")))
-        run.shot("welcome_v%d" % variant)
+        if shot:
+            run.shot("welcome")
         return items
 
     def check_progress(self, run, cancel=False):
@@ -355,6 +358,21 @@ class MainWindowTest(unittest.TestCase):
         if cancel:
             self.assertEqual(tuple(items[CANCEL]["pos"][:2]),
                              scaled(CLOSE_CORNER, s))
+        # The percent text is black on the white canvas, whatever it reads
+        # (nothing before the first percent): no colour of the welcome
+        # background shows through it.
+        time.sleep(0.5)
+        path = os.path.join(self.dir, "progress.png")
+        self.ui.capture(run.hwnd, path)
+        _, _, rows = read_png(path)
+        left, top, right, bottom = items[PERCENT]["pos"]
+        coloured = [(x, y, rows[y][x]) for y in range(top, bottom)
+                    for x in range(left, right)
+                    if max(rows[y][x]) - min(rows[y][x]) > 24]
+        with self.subTest("percent text over the progress canvas"):
+            self.assertEqual(coloured[:5], [], "%d coloured pixels in the "
+                             "percent text %r" % (len(coloured),
+                                                  items[PERCENT]["pos"]))
         return items
 
     def check_bar_reads_percent(self, run, percent):
@@ -499,7 +517,7 @@ class MainWindowTest(unittest.TestCase):
         tampered[len(tampered) // 2] ^= 0xFF
         run = self.launch("uac=2", language="ja", package=bytes(tampered),
                           vessa=True)
-        self.check_welcome(run, 7, uac_mode_2=True)
+        self.check_welcome(run, 7, uac_mode_2=True, shot=False)
         run.click(INSTALL)
         dialog, buttons = run.wait_dialog()
         self.assertEqual(buttons[DIALOG_TITLE]["text"], run.strings[416])
@@ -524,7 +542,7 @@ class MainWindowTest(unittest.TestCase):
         the welcome controls; its Cancel ends the run with 401."""
         faults = {"download:" + PACKAGE_PATH: {"status": 404}}
         run = self.launch(V0 + "&uac=2", faults=faults)
-        self.check_welcome(run, 0)
+        self.check_welcome(run, 0, shot=False)
         self.assertTrue(h.wait_for(
             lambda: any(f.get("action") == "download_attempt" and
                 f.get("attempt_number") == "6" for f in self.stat_fields()),
@@ -576,7 +594,7 @@ class MainWindowTest(unittest.TestCase):
         close button ends the run with 500 before anything is installed,
         and the report says cancelled."""
         run = self.launch("uac=2")
-        self.check_welcome(run, 3, uac_mode_2=True)
+        self.check_welcome(run, 3, uac_mode_2=True, shot=False)
         run.click(CLOSE)
         self.assertEqual(run.wait_exit(timeout=60), 500, self.log()[-3000:])
         self.assertIn(("clicked_button", "cancel"), self.dialog_events())
