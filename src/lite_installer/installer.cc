@@ -548,9 +548,12 @@ int Installer::InstallBrowser() {
 
   module_lock_.Reset();
   install_time_us_ = MonotonicMicroseconds() - t3;
-  SendEvent(SetupExitedEvent(update,
-                             SetupExitedError(setup_started_, result_code_),
-                             install_time_us_));
+  const bool through_copy = elevated_process_ != nullptr;
+  SendEvent(
+      SetupExitedEvent(update,
+                       SetupExitedError(through_copy ? ran : setup_started_,
+                                        result_code_, through_copy),
+                       install_time_us_));
   // Waits for the copy to end (see ElevatedProcess).
   elevated_process_.reset();
   if (!ran) return kOutcomeInstallerFailure;
@@ -599,6 +602,14 @@ bool Installer::RunModuleAndWait(const wchar_t* application,
     delegate_->OnSetupLaunched();
   }
   LOG(INFO) << "Wait for process finish.";
+  // A stopped installation (the window was closed) stops waiting; the setup
+  // goes on by itself.
+  const HANDLE waits[] = {process.handle(), stop_event_};
+  if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) ==
+      WAIT_OBJECT_0 + 1) {
+    LOG(INFO) << "Installation was stopped while the setup runs.";
+    return false;
+  }
   bool result = false;
   DWORD code = 0;
   const base::Process::WaitResult waited = process.WaitForExit(INFINITE, &code);

@@ -91,9 +91,12 @@ StatEvent SetupExitedEvent(bool update, const std::wstring& error,
   return event;
 }
 
-std::wstring SetupExitedError(bool started, int result_code) {
+std::wstring SetupExitedError(bool started, int result_code,
+                              bool through_elevated_copy) {
   if (!started) return L"FailedToStart";
-  if (result_code == 1 || result_code == 3 || result_code == 5) {
+  if (through_elevated_copy
+          ? result_code == kElevatedRunResult
+          : result_code == 1 || result_code == 3 || result_code == 5) {
     return std::wstring();
   }
   return base::UTF8ToWide(

@@ -34,10 +34,14 @@ StatEvent SetupLaunchedEvent(bool update, const std::wstring& uac);
 // `error` empty: no error field.
 StatEvent SetupExitedEvent(bool update, const std::wstring& error,
                            int64_t setup_time_us);
-// The `error` field of "setup_exe_exited" for a setup run in this process:
-// "FailedToStart" when its process could not be created, otherwise the
-// installer's result code, except for 1, 3 and 5 (no field).
-std::wstring SetupExitedError(bool started, int result_code);
+// The result code a run through the elevated copy leaves in this process.
+inline constexpr int kElevatedRunResult = 400;
+// The `error` field of "setup_exe_exited": "FailedToStart" when the setup
+// could not be run, otherwise the installer's result code, except for 1, 3
+// and 5 for a setup run in this process and for 400 for a run through the
+// elevated copy (no field).
+std::wstring SetupExitedError(bool started, int result_code,
+                              bool through_elevated_copy);
 StatEvent InstallButtonClickedEvent();
 
 // Dialog events (no action; dialog_window "liteinstall").

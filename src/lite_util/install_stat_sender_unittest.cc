@@ -241,24 +241,31 @@ TEST(InstallerEventsTest, SetupAndDialogEvents) {
                        {"setup_time", L"2"}}));
   // The error field of a setup run in this process: "FailedToStart" only
   // when there was no process; a started setup whose exit code could not be
-  // read still reports the result code (400).
+  // read still reports the result code (400). A run through the elevated
+  // copy leaves 400 here when it went well, and says nothing then.
   const struct {
     bool started;
     int result_code;
+    bool through_copy;
     const wchar_t* error;
   } kExited[] = {
-      {false, 400, L"FailedToStart"},
-      {true, 400, L"400"},
-      {true, 0, L"0"},
-      {true, 7, L"7"},
-      {true, 1, L""},
-      {true, 3, L""},
-      {true, 5, L""},
-      {true, -1, L"-1"},
+      {false, 400, false, L"FailedToStart"},
+      {true, 400, false, L"400"},
+      {true, 0, false, L"0"},
+      {true, 7, false, L"7"},
+      {true, 1, false, L""},
+      {true, 3, false, L""},
+      {true, 5, false, L""},
+      {true, -1, false, L"-1"},
+      {true, 400, true, L""},
+      {false, 400, true, L"FailedToStart"},
+      {true, 402, true, L"402"},
+      {true, 1, true, L"1"},
   };
   for (const auto& c : kExited) {
-    EXPECT_EQ(SetupExitedError(c.started, c.result_code), c.error)
-        << c.started << " " << c.result_code;
+    EXPECT_EQ(SetupExitedError(c.started, c.result_code, c.through_copy),
+              c.error)
+        << c.started << " " << c.result_code << " " << c.through_copy;
   }
   EXPECT_EQ(InstallerStartedEvent(125, 1280, 1024).at("resolution"),
             L"1280x1024");
