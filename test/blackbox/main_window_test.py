@@ -238,7 +238,9 @@ class MainWindowTest(unittest.TestCase):
         for path in (self.record, self.opened):
             if os.path.exists(path):
                 os.remove(path)
-        self.log_start = len(h.read_log())
+        # Each run reads its own log (the file is cut when it grows large).
+        with open(h.log_path(), "wb"):
+            pass
         if language != "en":
             params = (params + "&" if params else "") + "lang=" + language
         run = Installer(self, self.vessa_installer if vessa else h.INSTALLER,
@@ -247,7 +249,7 @@ class MainWindowTest(unittest.TestCase):
         return run
 
     def log(self):
-        return h.read_log()[self.log_start:]
+        return h.read_log()
 
     def stat_fields(self):
         return [h.stat_fields(r["raw_path"])
@@ -589,23 +591,43 @@ class MainWindowTest(unittest.TestCase):
         self.assertEqual(run.wait_exit(), 7, self.log()[-3000:])
         self.assertEqual(self.report_result(), "failed")
 
-    def test_close_on_the_welcome_screen(self):
+    def test_links_and_close_on_the_welcome_screen(self):
         """Variant 3 at scale 1 ("uac" 2 hides the default-browser box): the
-        close button ends the run with 500 before anything is installed,
-        and the report says cancelled."""
+        privacy and licence links open their pages in the brand's language
+        (clicked with the mouse) and are reported; the close button ends
+        the run with 500 before anything is installed, and the report says
+        cancelled."""
         run = self.launch("uac=2")
-        self.check_welcome(run, 3, uac_mode_2=True, shot=False)
+        items = self.check_welcome(run, 3, uac_mode_2=True, shot=False)
+        self.ui.click(items[PRIVACY]["hwnd"], mouse=True)
+        self.assertTrue(h.wait_for(lambda: len(self.opened_addresses()) == 1,
+                                   timeout=30), self.opened_addresses())
+        self.ui.click(items[LICENCE_LINK]["hwnd"], mouse=True)
+        self.assertTrue(h.wait_for(lambda: len(self.opened_addresses()) == 2,
+                                   timeout=30), self.opened_addresses())
+        self.assertEqual(self.opened_addresses(), [
+            "https://localhost:18442/confidential/?lang=en",
+            "https://localhost:18442/browser_agreement/?lang=en"])
+        self.assertTrue(self.ui.window(run.hwnd)["visible"])
         run.click(CLOSE)
         self.assertEqual(run.wait_exit(timeout=60), 500, self.log()[-3000:])
-        self.assertIn(("clicked_button", "cancel"), self.dialog_events())
+        # The statistics carry the addresses as sent, escaped.
+        events = self.dialog_events()
+        self.assertEqual([urllib.parse.unquote(value).split("?")[0]
+                          for name, value in events if name == "clicked_link"],
+                         [address.split("?")[0]
+                          for address in self.opened_addresses()])
+        self.assertIn(("clicked_button", "cancel"), events)
         self.assertIsNone(self.setup_switches())
         self.assertEqual(self.report_result(), "cancelled")
 
     def test_auto_start(self):
         """"first" 1 with "def" and "stat" given: the progress screen at
-        once, with the licence line at its bottom; the setup's close-window
-        message ends the run with 0."""
-        stub = {"LITE_SETUP_STUB_DELAY_MS": str(int(3000 * h.TIME_SCALE)),
+        once, with the licence line at its bottom until the first slide's
+        ten seconds are over; the setup's close-window message ends the run
+        with 0."""
+        stub = {"LITE_SETUP_STUB_DELAY_MS":
+                    str(int(12000 + 8000 * h.TIME_SCALE)),
                 "LITE_SETUP_STUB_MESSAGES": "zarvex.lite.close_window"}
         run = self.launch("first=1&def=1&stat=1&uac=2", stub_env=stub)
         run.wait_window()
@@ -616,6 +638,11 @@ class MainWindowTest(unittest.TestCase):
         time.sleep(0.5)
         self.ui.capture(run.hwnd, os.path.join(
             SCREENSHOTS, "main_progress_auto_start_en_1.png"))
+        self.assertTrue(h.wait_for(
+            lambda: not {AUTO_LICENCE_LINK, AUTO_LICENCE_TEXT} &
+            {c["id"] for c in run.all_items()}, timeout=12 + 4),
+            run.items().keys())
+        self.assertTrue(self.ui.window(run.hwnd)["visible"])
         self.assertEqual(run.wait_exit(), 0, self.log()[-3000:])
         self.assertIsNotNone(self.setup_switches())
         self.assertNotIn(("clicked_button", "install"), self.dialog_events())
