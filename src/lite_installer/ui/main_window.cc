@@ -20,6 +20,7 @@
 #include "lite_installer/ui/main_window_layout.h"
 #include "lite_installer/ui/main_window_theme.h"
 #include "lite_installer/ui/message_dialog_variants.h"
+#include "lite_installer/ui/picture_preloader.h"
 #include "lite_installer/ui/slide_loader.h"
 #include "lite_installer/ui/slide_show.h"
 #include "lite_installer/ui/ui_metrics.h"
@@ -115,8 +116,10 @@ void ShowChild(HWND child) {
 }  // namespace
 
 MainWindow::MainWindow(const BrandInfo& brand, const DistribParams& params,
-                       const InstallerInputs& inputs, bool with_controller)
-    : brand_(brand),
+                       const InstallerInputs& inputs, bool with_controller,
+                       PicturePreloader* pictures)
+    : pictures_(pictures),
+      brand_(brand),
       params_(params),
       options_(ReadMainWindowOptions(params, &brand)),
       language_id_(brand.language_id()) {
@@ -220,6 +223,12 @@ bool MainWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
       // the system menu or the taskbar are swallowed.
       if ((wparam & 0xFFF0) == SC_CLOSE) EndWindow(kEndSystemClose);
       return true;
+    case WM_CLOSE:
+      // A request to close from outside (another program, the system) ends
+      // the window as the system's close command does; the dialog's default
+      // would turn it into Esc, which only counts a statistic.
+      EndWindow(kEndSystemClose);
+      return true;
     case WM_COMMAND:
       return OnCommand(wparam);
     case WM_TIMER:
@@ -250,7 +259,7 @@ void MainWindow::OnInitDialog() {
   AllowSetupMessages();
   ElevateAt(kUacAtWindowCreated, "OnInitDialog");
 
-  background_.LoadResource(theme_->WelcomeBackground(), 0);
+  background_ = TakePicture(pictures_, {theme_->WelcomeBackground(), 0});
   const ImageIds light = theme_->LightLogo();
   light_logo_.LoadResource(light.id, light.id_2x);
   LoadTexts();
@@ -347,10 +356,10 @@ void MainWindow::CreateFonts() {
 void MainWindow::CreateWelcomeControls() {
   HWND window = hwnd();
   install_button_ = std::make_unique<ImageButton>(
-      theme_->InstallButtonStrip(), 0, 0x000000, button_font_.Get(),
-      ::GetDlgItem(window, kInstallId), background_, 0, 0);
+      TakePicture(pictures_, {theme_->InstallButtonStrip(), 0}), 0x000000,
+      button_font_.Get(), ::GetDlgItem(window, kInstallId), background_, 0, 0);
   close_button_ = std::make_unique<ImageButton>(
-      kCloseStrip, 0, 0x000000, button_font_.Get(),
+      TakePicture(pictures_, {kCloseStrip, 0}), 0x000000, button_font_.Get(),
       ::GetDlgItem(window, kCloseId), background_, 0, 0);
   close_button_->accessible().Set(
       kRolePushButton, LoadUiString(kCloseString, language_id_), L"");
@@ -358,7 +367,8 @@ void MainWindow::CreateWelcomeControls() {
   const COLORREF colour = theme_->LightTextColour();
   const BYTE opacity = theme_->OptionTextOpacity();
   // One decoded strip for the three boxes.
-  const ScaledImage strip = ScaledImage::OfResource(theme_->CheckBoxStrip(), 0);
+  const ScaledImage strip =
+      TakePicture(pictures_, {theme_->CheckBoxStrip(), 0});
   const auto make_box = [&](int id, bool checked) {
     return std::make_unique<ImageCheckBox>(
         strip, colour, text_font_.Get(), ::GetDlgItem(window, id), background_,
@@ -765,8 +775,10 @@ void MainWindow::OnPaint() {
   ::EndPaint(hwnd(), &paint);
   if (!first_painted_) {
     first_painted_ = true;
-    // A timer comes after the controls' own paints.
-    ::SetTimer(hwnd(), kShadowTimerId, USER_TIMER_MINIMUM, nullptr);
+    // A timer comes after the controls' own paints; the pause lets the
+    // painted window reach the screen first (the system shows a window's
+    // new pixels when its thread next waits).
+    ::SetTimer(hwnd(), kShadowTimerId, kShadowDelayMs, nullptr);
   }
 }
 

@@ -35,6 +35,7 @@ class LinkLabel;
 class LinkTextBlock;
 class MainWindowLayout;
 class MainWindowTheme;
+class PicturePreloader;
 class ResumeDialog;
 class SlideShow;
 
@@ -52,9 +53,11 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   static constexpr UINT kTimeLeftMessage = WM_APP + 101;
 
   // `inputs` go to the controller, which is made and started at once when
-  // `with_controller`.
+  // `with_controller`. `pictures` (may be null) has the welcome screen's
+  // pictures decoding already; it must outlive the window's opening.
   MainWindow(const BrandInfo& brand, const DistribParams& params,
-             const InstallerInputs& inputs, bool with_controller);
+             const InstallerInputs& inputs, bool with_controller,
+             PicturePreloader* pictures = nullptr);
   ~MainWindow() override;
 
   Installer* installer() const { return controller_.get(); }
@@ -82,6 +85,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   static constexpr UINT kTimerId = 100;
   static constexpr UINT kTimerPeriodMs = 20;
   static constexpr UINT kShadowTimerId = 101;
+  static constexpr UINT kShadowDelayMs = 100;
 
   void OnInitDialog();
   void AllowSetupMessages();
@@ -130,6 +134,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   void DestroyChildren(int id);
   RECT Scaled(const RECT& rect) const;
 
+  PicturePreloader* pictures_;
   const BrandInfo& brand_;
   const DistribParams& params_;
   const MainWindowOptions options_;
