@@ -314,6 +314,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body_size = 0
         extra = {}
         try:
+            _, entry = self.server.faults.match(self.server.role, path)
+            if isinstance(entry, dict) and entry.get("before_body"):
+                # A host that answers (or stalls) without reading the body.
+                extra["body_unread"] = True
+                self.close_connection = True
+                return self.respond(path, path_raw, query)
             keep = self.server.role == "crash" and self.command == "POST"
             try:
                 body_size, body = self.read_body(keep)
