@@ -144,6 +144,7 @@ MainWindow::~MainWindow() {
   FocusKeyHook::Remove();
   window_handle_ = nullptr;
   controller_.reset();
+  shadow_handle_ = nullptr;
   slides_.reset();
   bar_.reset();
   progress_licence_link_.reset();
@@ -222,7 +223,11 @@ bool MainWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
     case WM_COMMAND:
       return OnCommand(wparam);
     case WM_TIMER:
-      OnTimer();
+      if (wparam == kShadowTimerId) {
+        OnFirstPainted();
+      } else {
+        OnTimer();
+      }
       return true;
     case kProgressMessage:
       OnProgress(static_cast<int>(wparam));
@@ -256,7 +261,6 @@ void MainWindow::OnInitDialog() {
                  background_.Height(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
-  shadow_ = MainShadow(window);
 
   licence_ = std::make_unique<LinkTextBlock>(
       window, LoadUiString(kLicenceString, language_id_),
@@ -350,16 +354,15 @@ void MainWindow::CreateWelcomeControls() {
       ::GetDlgItem(window, kCloseId), background_, 0, 0);
   close_button_->accessible().Set(
       kRolePushButton, LoadUiString(kCloseString, language_id_), L"");
-  cancel_button_ = std::make_unique<ImageButton>(
-      kCancelStrip, 0, 0x000000, button_font_.Get(),
-      ::GetDlgItem(window, kCancelId), background_, 0, 0);
 
   const COLORREF colour = theme_->LightTextColour();
   const BYTE opacity = theme_->OptionTextOpacity();
+  // One decoded strip for the three boxes.
+  const ScaledImage strip = ScaledImage::OfResource(theme_->CheckBoxStrip(), 0);
   const auto make_box = [&](int id, bool checked) {
     return std::make_unique<ImageCheckBox>(
-        theme_->CheckBoxStrip(), 0, colour, text_font_.Get(),
-        ::GetDlgItem(window, id), background_, 0, 0, checked, opacity, true);
+        strip, colour, text_font_.Get(), ::GetDlgItem(window, id), background_,
+        0, 0, checked, opacity, true);
   };
   bool make_default = brand_.make_browser_default() < 2;
   if (controller_ && !controller_->CanMakeDefaultBrowser()) {
@@ -724,6 +727,16 @@ void MainWindow::OnTimer() {
   if (slides_->Tick()) ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
+// The shadow comes once the window shows its picture: made before, it would
+// frame an empty window for a moment, and it would delay the first paint.
+void MainWindow::OnFirstPainted() {
+  ::KillTimer(hwnd(), kShadowTimerId);
+  if (!shadow_.hwnd() && ::IsWindowVisible(hwnd())) {
+    shadow_ = MainShadow(hwnd());
+    shadow_handle_ = shadow_.hwnd();
+  }
+}
+
 void MainWindow::OnPaint() {
   PAINTSTRUCT paint;
   HDC dc = ::BeginPaint(hwnd(), &paint);
@@ -747,6 +760,11 @@ void MainWindow::OnPaint() {
     }
   }
   ::EndPaint(hwnd(), &paint);
+  if (!first_painted_) {
+    first_painted_ = true;
+    // A timer comes after the controls' own paints.
+    ::SetTimer(hwnd(), kShadowTimerId, USER_TIMER_MINIMUM, nullptr);
+  }
 }
 
 bool MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
@@ -869,7 +887,7 @@ void MainWindow::EndWindow(int result) {
 void MainWindow::HideWindows() {
   // Asynchronous: the window's thread may be waiting for the controller's.
   if (HWND window = window_handle_) ::ShowWindowAsync(window, SW_HIDE);
-  if (HWND shadow = shadow_.hwnd()) ::ShowWindowAsync(shadow, SW_HIDE);
+  if (HWND shadow = shadow_handle_) ::ShowWindowAsync(shadow, SW_HIDE);
 }
 
 void MainWindow::SendDialogStatistic(const StatEvent& event) {

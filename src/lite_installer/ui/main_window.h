@@ -81,6 +81,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   static constexpr UINT kSetupLaunchedMessage = WM_APP + 103;
   static constexpr UINT kTimerId = 100;
   static constexpr UINT kTimerPeriodMs = 20;
+  static constexpr UINT kShadowTimerId = 101;
 
   void OnInitDialog();
   void AllowSetupMessages();
@@ -113,6 +114,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   void OnOptionBox(int id);
   bool OnCommand(WPARAM wparam);
   void OnTimer();
+  void OnFirstPainted();
   void OnPaint();
   bool OnDrawItem(const DRAWITEMSTRUCT& item);
   LRESULT OnCustomDraw(NMCUSTOMDRAW* draw);
@@ -134,6 +136,8 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   const uint16_t language_id_;
   // The window, for the controller's thread (null until it exists).
   std::atomic<HWND> window_handle_{nullptr};
+  // The shadow's window, for hiding it from the controller's thread.
+  std::atomic<HWND> shadow_handle_{nullptr};
   DWORD thread_id_ = 0;
 
   // The five messages of the setup program.
@@ -178,6 +182,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   std::atomic<int> pending_outcome_{0};
   std::atomic<bool> install_started_{false};
   bool progress_shown_ = false;
+  bool first_painted_ = false;
   bool auto_licence_shown_ = false;
 
   // Last, so that it goes first: its thread calls the members above.
