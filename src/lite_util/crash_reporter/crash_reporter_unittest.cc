@@ -213,6 +213,61 @@ TEST_F(MinidumpWriterTest, DumpOfThisProcessCarriesTheFixedUpStream) {
   RecordProperty("dump_size", static_cast<int>(dump.size()));
 }
 
+bool RunsUnderWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"),
+                          "wine_get_version") != nullptr;
+}
+
+// The memory list (stream 5) of a dump: how many ranges it holds.
+std::optional<uint32_t> MemoryRanges(const std::string& dump) {
+  auto info = test::ReadDumpInfo(dump);
+  if (!info) return std::nullopt;
+  const uint32_t directory = *test::DumpUint32(dump, 12);
+  for (size_t i = 0; i < info->stream_types.size(); ++i) {
+    if (info->stream_types[i] != 5) continue;
+    auto rva = test::DumpUint32(dump, directory + 12 * i + 8);
+    return rva ? test::DumpUint32(dump, *rva) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The memory that the thread's stack and registers point at goes into the
+// dump too: more memory ranges than a plain dump of the same moment has.
+TEST_F(MinidumpWriterTest, IndirectlyReferencedMemoryIsInTheDump) {
+  ASSERT_TRUE(WriteMinidump(request_));
+  const auto with_memory = MemoryRanges(ReadWholeFile(path_));
+  ::DeleteFileW(path_.c_str());
+  {
+    base::ScopedFile file = CreateNewFileForReadWrite(path_);
+    MINIDUMP_EXCEPTION_INFORMATION exception = {::GetCurrentThreadId(),
+                                                &pointers_, FALSE};
+    ASSERT_TRUE(request_.write_dump(
+        ::GetCurrentProcess(), ::GetCurrentProcessId(), file.Get(),
+        MiniDumpNormal, &exception, nullptr, nullptr));
+  }
+  const std::string plain_dump = ReadWholeFile(path_);
+  std::optional<uint32_t> plain;
+  // A dump without the information stream: count its ranges directly.
+  const uint32_t count = *test::DumpUint32(plain_dump, 8);
+  const uint32_t directory = *test::DumpUint32(plain_dump, 12);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (test::DumpUint32(plain_dump, directory + 12 * i) == 5u) {
+      plain = test::DumpUint32(
+          plain_dump, *test::DumpUint32(plain_dump, directory + 12 * i + 8));
+    }
+  }
+  ASSERT_TRUE(with_memory);
+  ASSERT_TRUE(plain);
+  RecordProperty("memory_ranges", static_cast<int>(*with_memory));
+  RecordProperty("memory_ranges_plain", static_cast<int>(*plain));
+  if (*with_memory == *plain && RunsUnderWine()) {
+    GTEST_SKIP() << "Wine's MiniDumpWriteDump ignores "
+                    "MiniDumpWithIndirectlyReferencedMemory: "
+                 << *plain << " memory ranges either way (docs/wine.md)";
+  }
+  EXPECT_GT(*with_memory, *plain);
+}
+
 TEST_F(MinidumpWriterTest, AnExistingFileIsNeitherReplacedNorCounted) {
   { std::ofstream(path_.c_str(), std::ios::binary) << "someone's file"; }
   EXPECT_FALSE(WriteMinidump(request_));
