@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fields[name] = std::string(rest.substr(0, value_end));
     rest = value_end == rest.npos ? "" : rest.substr(value_end + 1);
   }
-  const std::string boundary = "---MultipartBoundary-" +
-                               std::string(32, 'Q') + "---";
+  const std::string boundary =
+      "---MultipartBoundary-" + std::string(32, 'Q') + "---";
   lite::MultipartFile file = {"upload_file_minidump", "x\"\r\n%.dmp",
                               "application/octet-stream"};
   if (!fields.empty()) file.file_name = fields.begin()->first;
