@@ -246,6 +246,14 @@ class CrashReportTest(unittest.TestCase):
                     self.assertEqual(
                         self.services.requests("crash")[0]["status"], 500)
 
+    def test_stalled_host_is_given_up_at_the_time_outs(self):
+        # A host that keeps the connection open without answering: the
+        # 60 s send and receive time-outs end the upload on Windows.
+        self.skipTest("Wine's WinHttpWriteData waits until the host closes "
+                      "the connection, whatever the send time-out: the "
+                      "'stalls' row above can only show the end at the "
+                      "host's close (docs/wine.md)")
+
     def test_unwritable_temp_means_no_dump_and_no_upload(self):
         if not os.environ.get("DISPLAY"):
             self.skipTest("no X display: the installer's window is the sign "
