@@ -158,10 +158,11 @@ TEST(CrashReporterTest, ClientIdAndAnnotationsFromConstruction) {
 // -----------------------------------------------------------------
 
 MiniDumpWriteDumpFunction SystemMiniDumpWriteDump() {
-  static HMODULE dbghelp =
-      ::LoadLibraryExW(SystemFilePath(L"dbghelp.dll").c_str(), nullptr, 0);
-  return reinterpret_cast<MiniDumpWriteDumpFunction>(
-      reinterpret_cast<void*>(::GetProcAddress(dbghelp, "MiniDumpWriteDump")));
+  // Kept for the test program's life.
+  static const base::ScopedModule dbghelp(
+      ::LoadLibraryExW(SystemFilePath(L"dbghelp.dll").c_str(), nullptr, 0));
+  return reinterpret_cast<MiniDumpWriteDumpFunction>(reinterpret_cast<void*>(
+      ::GetProcAddress(dbghelp.Get(), "MiniDumpWriteDump")));
 }
 
 class MinidumpWriterTest : public ::testing::Test {
