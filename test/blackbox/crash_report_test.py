@@ -119,15 +119,13 @@ class CrashReportTest(unittest.TestCase):
         self.assertTrue(match, result.stdout)
         return int(match.group(1)), time.monotonic() - started
 
-    def check_dump(self, path, uid):
-        """The dump left in %TEMP%: its name, header, stream directory and
-        information stream, read by our reader and by winedump."""
-        with open(path, "rb") as f:
-            data = f.read()
+    def check_dump(self, data, uid, report_id):
+        """A dump's header, stream directory and information stream, read
+        by our reader and by winedump."""
         info = minidump_reader.read(data)
-        report_id = os.path.basename(path)[:-len(".dmp")]
         self.assertIn(minidump_reader.EXCEPTION_STREAM, info.stream_types)
         self.assertEqual(info.exception_code & 0xFFFFFFFF, 0xC0000005)
+        # The distribution parameter "empty" has an empty value: absent.
         self.assertEqual(info.annotations, {
             "uid": uid, "report_id": report_id, "ver": VERSION,
             "plat": "Win32", "prod": "Zarvex", "gzip_enabled": "true",
@@ -136,16 +134,26 @@ class CrashReportTest(unittest.TestCase):
             "default_language": "ru"})
         self.assertEqual(minidump_reader.guid_text(info.report_id), report_id)
         self.assertEqual(minidump_reader.guid_text(info.client_id), uid)
+        path = os.path.join(self.work, "check.dmp")
+        with open(path, "wb") as f:
+            f.write(data)
         code, out = winedump(path)
         self.assertEqual(code, 0, out)
         self.assertIn("MDMP", out)
-        self.assertRegex(out, r"(?i)stream")
+        self.assertRegex(out, r"Stream \[\d+\]: Exception")
         return info
 
-    def upload(self):
-        requests = self.services.requests("crash")
-        self.assertEqual(len(requests), 1, requests)
-        request = requests[0]
+    def check_left_dump(self, uid):
+        """The one dump left in %TEMP%, named after its report id."""
+        left = dumps()
+        self.assertEqual(len(left), 1, left)
+        with open(left[0], "rb") as f:
+            data = f.read()
+        self.check_dump(data, uid,
+                        os.path.basename(left[0])[:-len(".dmp")])
+
+    def check_request(self, request):
+        """The upload's request line and headers."""
         self.assertEqual((request["method"], request["path"],
                           request["query"]),
                          ("POST", "/submit",
@@ -158,62 +166,79 @@ class CrashReportTest(unittest.TestCase):
                          r"MultipartBoundary-[0-9A-Za-z]{32}---$")
         self.assertTrue(headers.get("User-Agent", "").startswith(
             "Crashpad/0.8.0 WinHTTP"), headers)
-        return request
 
-    def skip_unless_body_arrived(self, request):
+    # One crash per user id serves the rows that read its upload.
+    runs = {}
+
+    def accepted_run(self, user_id_bytes):
+        """Crashes the installer with the host accepting reports (once per
+        user id); returns the exit code, the one request the host got and
+        the dumps left in %TEMP% (path, bytes)."""
+        if user_id_bytes not in self.runs:
+            if user_id_bytes is not None:
+                with open(self.id_file, "wb") as f:
+                    f.write(user_id_bytes)
+            self.start_services()
+            code, _ = self.crash({})
+            requests = self.services.requests("crash")
+            left = []
+            for path in dumps():
+                with open(path, "rb") as f:
+                    left.append((path, f.read()))
+            self.runs[user_id_bytes] = code, requests, left
+        return self.runs[user_id_bytes]
+
+    def check_accepted_run(self, user_id_bytes, uid):
+        code, requests, left = self.accepted_run(user_id_bytes)
+        self.assertEqual(code, ACCESS_VIOLATION)
+        self.assertEqual(len(requests), 1, requests)
+        self.check_request(requests[0])
+        if requests[0].get("form"):
+            upload = requests[0]["form"]["files"][0]
+            with open(os.path.join(self.uploads, upload["sha256"] + ".dmp"),
+                      "rb") as f:
+                data = f.read()
+            report_id = requests[0]["form"]["fields"]["report_id"]
+        else:
+            # What the host did not take stays behind.
+            self.assertEqual(len(left), 1, left)
+            path, data = left[0]
+            report_id = os.path.basename(path)[:-len(".dmp")]
+        self.check_dump(data, uid, report_id)
+        return requests[0], left
+
+    def check_accepted_form(self, user_id_bytes, uid):
+        _, requests, left = self.accepted_run(user_id_bytes)
+        self.assertEqual(len(requests), 1, requests)
+        request = requests[0]
         if request.get("error") == "both Content-Length and chunked":
             self.skipTest(WINE_CHUNKED)
-
-    def test_report_reaches_the_host_and_the_dump_goes(self):
-        self.start_services()
-        code, _ = self.crash({})
-        self.assertEqual(code, ACCESS_VIOLATION)
-        request = self.upload()
-        uid = USER_ID.strip("{}")
-        if request.get("error"):
-            # What the host refused stays behind: it is still the dump.
-            self.assertEqual(len(dumps()), 1)
-            self.check_dump(dumps()[0], uid)
-        self.skip_unless_body_arrived(request)
         self.assertEqual(request["status"], 200)
         self.assertTrue(request["body_chunked"])
-        form = request["form"]
-        fields = form["fields"]
+        fields = request["form"]["fields"]
         self.assertEqual(set(fields), {
             "uid", "report_id", "ver", "plat", "prod", "ptype",
             "gzip_enabled", "a", "lang", "brand_id", "brand_name",
             "default_language"})
         self.assertEqual(fields["uid"], uid)
-        upload, = form["files"]
+        upload, = request["form"]["files"]
         self.assertEqual((upload["name"], upload["filename"],
                           upload["content_type"]),
                          ("upload_file_minidump", uid + ".dmp",
                           "application/octet-stream"))
-        self.assertEqual(dumps(), [])  # deleted after the 200
-        kept = os.path.join(self.uploads, upload["sha256"] + ".dmp")
-        info = self.check_dump_file_as_uploaded(kept, fields)
-        self.assertEqual(minidump_reader.guid_text(info.client_id), uid)
+        self.assertEqual(left, [])  # deleted after the 200
 
-    def check_dump_file_as_uploaded(self, path, fields):
-        with open(path, "rb") as f:
-            info = minidump_reader.read(f.read())
-        self.assertEqual(info.annotations, fields)
-        return info
+    def test_crash_is_reported_with_its_dump(self):
+        self.check_accepted_run(None, USER_ID.strip("{}"))
 
-    def test_user_id_that_is_not_a_guid(self):
-        with open(self.id_file, "wb") as f:
-            f.write(b"not-a-guid")
-        self.start_services()
-        code, _ = self.crash({})
-        self.assertEqual(code, ACCESS_VIOLATION)
-        request = self.upload()
-        if request.get("error"):
-            self.assertEqual(len(dumps()), 1)
-            self.check_dump(dumps()[0], ZERO_ID)
-        self.skip_unless_body_arrived(request)
-        self.assertEqual(request["form"]["fields"]["uid"], ZERO_ID)
-        self.assertEqual(request["form"]["files"][0]["filename"],
-                         ZERO_ID + ".dmp")
+    def test_crash_report_form_and_the_dump_deleted_after_200(self):
+        self.check_accepted_form(None, USER_ID.strip("{}"))
+
+    def test_user_id_that_is_not_a_guid_in_the_dump(self):
+        self.check_accepted_run(b"not-a-guid", ZERO_ID)
+
+    def test_user_id_that_is_not_a_guid_in_the_form(self):
+        self.check_accepted_form(b"not-a-guid", ZERO_ID)
 
     def test_failed_uploads_leave_the_dump(self):
         cases = [
@@ -239,8 +264,7 @@ class CrashReportTest(unittest.TestCase):
                 code, seconds = self.crash(faults)
                 self.assertEqual(code, ACCESS_VIOLATION)
                 self.assertLess(seconds, bound * h.TIME_SCALE)
-                self.assertEqual(len(dumps()), 1)
-                self.check_dump(dumps()[0], USER_ID.strip("{}"))
+                self.check_left_dump(USER_ID.strip("{}"))
                 self.assertRegex(h.read_log()[log_start:], pattern)
                 if name == "answers 500":
                     self.assertEqual(
