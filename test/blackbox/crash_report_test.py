@@ -301,8 +301,11 @@ class CrashReportTest(unittest.TestCase):
                              h.windows_path(h.INSTALLER)], timeout=300)
         finally:
             for name, value in saved.items():
-                h.wine(["reg", "add", key, "/v", name, "/t",
-                        "REG_EXPAND_SZ", "/d", value, "/f"])
+                if value is None:
+                    h.wine(["reg", "delete", key, "/v", name, "/f"])
+                else:
+                    h.wine(["reg", "add", key, "/v", name, "/t",
+                            "REG_EXPAND_SZ", "/d", value, "/f"])
         self.assertIn("crashed", result.stdout, result.stdout)
         self.assertIn("exit_code=%d" % ACCESS_VIOLATION, result.stdout)
         self.assertEqual(self.services.requests("crash"), [])
