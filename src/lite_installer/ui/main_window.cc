@@ -463,7 +463,10 @@ void MainWindow::OnInstall() {
   SendDialogStatistic(DialogButtonEvent(L"install"));
   if (controller_) controller_->SendStatistic(InstallButtonClickedEvent());
   LayoutProgressDialog();
-  ::InvalidateRect(hwnd(), nullptr, TRUE);
+  // The controls too: the percent text was moved without a repaint and
+  // would keep the welcome screen's pixels until its first percentage.
+  ::RedrawWindow(hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::LayoutProgressDialog() {
