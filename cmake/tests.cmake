@@ -494,3 +494,23 @@ set_tests_properties(blackbox_main_window PROPERTIES
   TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
   FIXTURES_REQUIRED wine_prefix
   ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_ADD_BIN_RESOURCE_EXE=$<TARGET_FILE:add_bin_resource>")
+
+# --- Crash reports: the byte-level units, the dump writer and the filter in
+# this process, and the real installer made to crash from outside
+# (crash_from_outside.exe) with the local services as the crash host.
+lite_unittest(crash_reporter_unittest
+  src/lite_util/crash_reporter/crash_reporter_unittest.cc
+  src/lite_util/crash_reporter/http_body_gzip_unittest.cc
+  src/lite_util/crash_reporter/http_chunk_unittest.cc
+  src/lite_util/crash_reporter/minidump_info_stream_unittest.cc
+  src/lite_util/crash_reporter/multipart_body_unittest.cc
+  src/lite_util/crash_reporter/upload_url_unittest.cc
+  src/lite_util/crash_reporter/user_agent_unittest.cc)
+add_executable(crash_from_outside test/helpers/crash_from_outside.cc)
+target_include_directories(crash_from_outside PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(crash_from_outside PRIVATE user32)
+target_link_options(crash_from_outside PRIVATE ${LITE_STATIC_LINK} -municode)
+add_dependencies(lite_installer crash_from_outside)
+lite_blackbox_test(blackbox_crash_report test/blackbox/crash_report_test.py)
+set_property(TEST blackbox_crash_report APPEND PROPERTY ENVIRONMENT
+             "LITE_CRASH_FROM_OUTSIDE_EXE=$<TARGET_FILE:crash_from_outside>")

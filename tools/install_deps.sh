@@ -8,6 +8,8 @@ set -euo pipefail
 # tools/wine/i386_emulation.sh (run at the end) lets it run under qemu-i386.
 packages=(
   wine wine32:i386
+  # winedump (Wine's own dump reader) checks the crash reports' dumps.
+  wine64-tools
   cmake ninja-build git python3 dpkg-dev perl make
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   libz-mingw-w64-dev

@@ -11,12 +11,19 @@ services received. Run by tools/setup.sh after the build.
     tools/run_main_job.py --by-hand  the same window on your own $DISPLAY,
                                      for you to press Install (or close it)
     tools/run_main_job.py --silent   a silent installation, no window
+    tools/run_main_job.py --crash    a silent installation crashed from
+                                     outside while it downloads: prints
+                                     what the crash host received and the
+                                     dump left in %TEMP%
 
 The stand-in setup plays a real one's part towards the window: after two
 seconds it reports its stages and the import, then closes the window."""
 
 import argparse
+import glob
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,6 +40,7 @@ os.environ.update({
     "LITE_UI_DRIVER_EXE": os.path.join(BUILD, "ui_driver.exe"),
 })
 sys.path.insert(0, os.path.join(REPO, "test", "blackbox"))
+import minidump_reader  # noqa: E402
 import wine_harness as h  # noqa: E402
 
 SCREENSHOTS = os.path.join(BUILD, "screenshots")
@@ -100,6 +108,68 @@ def drive_window(env):
     return code - (1 << 32) if code >= 1 << 31 else code, shots
 
 
+def crash_job(work):
+    """Crashes a silent installation once it installs (the download host
+    holds the package's request meanwhile) with crash_from_outside.exe,
+    which starts a thread in it at an address where no code is; prints what
+    the crash host received and the dump left behind."""
+    uploads = os.path.join(work, "uploads")
+    os.makedirs(uploads)
+    os.makedirs(os.path.join(work, "root"))
+    sys.path.insert(0, os.path.join(REPO, "tools", "local_services"))
+    import client  # noqa: E402
+    services = client.start(os.path.join(work, "root"),
+                            os.path.join(work, "requests.jsonl"),
+                            os.path.join(work, "faults.json"), h.TLS_CERT,
+                            h.TLS_KEY, uploads=uploads)
+    services.set_faults({"download:/*": {"hang": 150}})
+    temp = h.temp_directory()
+    before = set(glob.glob(os.path.join(temp, "*.dmp")))
+    # A crash would otherwise wait in Wine's crash dialog.
+    h.EXTRA_ENV["WINEDLLOVERRIDES"] = "winedbg.exe=d"
+    try:
+        print("Running lite_installer.exe --silent under Wine (prefix %s); "
+              "crash_from_outside.exe crashes it once it installs" % h.PREFIX)
+        result = h.wine([os.path.join(BUILD, "crash_from_outside.exe"),
+                         "--log=" + h.windows_path(h.log_path()),
+                         "--text=Installing in silent mode.",
+                         h.windows_path(h.INSTALLER), "--silent"],
+                        timeout=300)
+        requests = services.requests("crash")
+    finally:
+        services.stop()
+    code = re.search(r"exit_code=(-?\d+)", result.stdout)
+    print("exit_code=%s%s" % (
+        code.group(1) if code else "?",
+        " (0x%08X)" % (int(code.group(1)) & 0xFFFFFFFF) if code else ""))
+    print("Log file: " + h.log_path())
+    print("The crash host received %d request(s):" % len(requests))
+    for request in requests:
+        print("  %s %s -> %d" % (request["method"], request["raw_path"],
+                                 request["status"]))
+        for name, value in request["headers"].items():
+            print("    %s: %s" % (name, value))
+        if request.get("error"):
+            print("    refused: " + request["error"] +
+                  " (Wine's WinHTTP, docs/wine.md)")
+        if request.get("form"):
+            print("    " + json.dumps(request["form"], indent=2)
+                  .replace("\n", "\n    "))
+    left = sorted(set(glob.glob(os.path.join(temp, "*.dmp"))) - before)
+    for path in left:
+        with open(path, "rb") as f:
+            info = minidump_reader.read(f.read())
+        print("Dump left in %%TEMP%%: %s (%d bytes)"
+              % (path, os.path.getsize(path)))
+        print("  streams: " + ", ".join("%#x" % t for t in info.stream_types))
+        print("  exception code: %#x" % (info.exception_code or 0))
+        print("  annotations:")
+        for name, value in sorted(info.annotations.items()):
+            print("    %s = %s" % (name, value))
+    if not left:
+        print("No dump left in %TEMP% (the host accepted it).")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     mode = parser.add_mutually_exclusive_group()
@@ -107,6 +177,9 @@ def main():
                       help="a silent installation, no window")
     mode.add_argument("--by-hand", action="store_true",
                       help="show the window on your own $DISPLAY")
+    mode.add_argument("--crash", action="store_true",
+                      help="crash a silent installation from outside and "
+                           "show the crash report")
     args = parser.parse_args()
 
     check = subprocess.run([h.WINE_RUN, "--check"], capture_output=True,
@@ -114,7 +187,7 @@ def main():
     if check.returncode != 0:
         print("Wine cannot run programs here: " + check.stdout.strip())
         return 0
-    if not args.silent and not args.by_hand:
+    if not args.silent and not args.by_hand and not args.crash:
         os.environ["DISPLAY"] = subprocess.run(
             [os.path.join(REPO, "tools", "xvfb.sh")], capture_output=True,
             text=True, check=True).stdout.strip()
@@ -128,6 +201,12 @@ def main():
             h.windows_path(h.TLS_CA)])
 
     work = tempfile.mkdtemp(prefix="lite-main-job")
+    if args.crash:
+        try:
+            crash_job(work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        return 0
     shots = []
     try:
         package = os.path.join(work, "root", "browser", "zarvex",

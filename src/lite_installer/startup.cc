@@ -24,7 +24,9 @@
 #include "lite_util/crash_reporter/crash_reporter.h"
 #include "lite_util/logging/file_logger.h"
 #include "lite_util/logging/log_message.h"
+#include "lite_util/service_hosts.h"
 #include "lite_util/system_checks.h"
+#include "lite_util/user_id.h"
 #include "zarvex/util/application_association_registration_internal.h"
 
 // The start-up sequence is the body of wWinMain and logs under its name.
@@ -99,8 +101,8 @@ int RunInstallerProcess() {
   SecureEnvironmentResult secure_result =
       SetUpSecureEnvironment(&secure_exit_code);
 
-  auto crash_reporter =
-      std::make_unique<CrashReporter>(InstallDetails::Get().product_version());
+  auto crash_reporter = std::make_unique<CrashReporter>(
+      InstallDetails::Get().product_version(), GetUserId(), kCrashReportHost);
   crash_reporter->SetParameter("ptype", "installer");
 
   SetLogger(std::make_unique<FileLogger>(

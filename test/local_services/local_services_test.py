@@ -1,6 +1,8 @@
 """Tests of the local services (tools/local_services) over HTTPS with a
 throw-away CA made here, driven by curl and http.client."""
 
+import gzip
+import hashlib
 import http.client
 import os
 import random
@@ -54,12 +56,14 @@ def write(path, data):
 
 def start_services(folder, cert, key):
     """Starts the services on ports no one else here uses."""
+    os.makedirs(os.path.join(folder, "uploads"), exist_ok=True)
     for _ in range(10):
         try:
             return client.start(
                 os.path.join(folder, "root"), os.path.join(folder, "rec"),
                 os.path.join(folder, "faults.json"), cert, key,
-                port_offset=random.randrange(1000, 14000, 10))
+                port_offset=random.randrange(1000, 14000, 10),
+                uploads=os.path.join(folder, "uploads"))
         except RuntimeError as e:
             error = e
     raise error
@@ -359,6 +363,68 @@ class LocalServicesTest(unittest.TestCase):
                           config["bytes_sent"]),
                          ("config", 200, len(SETTINGS)))
         self.assertEqual((absent["status"], absent["bytes_sent"]), (200, 0))
+
+    def test_crash_host_reads_the_upload(self):
+        boundary = "---MultipartBoundary-abc---"
+        dump = random.Random(3).randbytes(70000)
+        form = ("--%s\r\nContent-Disposition: form-data; name=\"uid\"\r\n\r\n"
+                "0A-1\r\n--%s\r\nContent-Disposition: form-data; "
+                "name=\"upload_file_minidump\"; filename=\"0A-1.dmp\"\r\n"
+                "Content-Type: application/octet-stream\r\n\r\n"
+                % (boundary, boundary)).encode() + dump + \
+            ("\r\n--%s--\r\n" % boundary).encode()
+        digest = hashlib.sha256(dump).hexdigest()
+        whole = {"fields": {"uid": "0A-1"},
+                 "files": [{"name": "upload_file_minidump",
+                            "filename": "0A-1.dmp",
+                            "content_type": "application/octet-stream",
+                            "size": len(dump), "sha256": digest}]}
+        cases = [
+            # body, extra headers, chunked, fault, status, recorded form
+            (gzip.compress(form), {"Content-Encoding": "gzip"}, True, {},
+             200, whole),
+            (form, {}, False, {"status": 500}, 500, whole),
+            (form, {"Content-Length": str(len(form))}, True, {}, 400, None),
+            (b"not gzip", {"Content-Encoding": "gzip"}, False, {}, 200,
+             {"error": "gzip: Not a gzipped file (b'no')"}),
+            (form[:-4], {}, False, {}, 200,
+             {"error": "parts not delimited by the boundary"}),
+        ]
+        for body, headers, chunked, fault, status, recorded in cases:
+            with self.subTest(headers=headers, chunked=chunked, fault=fault):
+                self.services.clear_requests()
+                self.services.set_faults({"crash:/submit": fault})
+                conn = self.connect("crash")
+                conn.putrequest("POST", "/submit?product=Zarvex")
+                conn.putheader("Content-Type",
+                               "multipart/form-data; boundary=" + boundary)
+                for name, value in headers.items():
+                    conn.putheader(name, value)
+                if chunked:
+                    conn.putheader("Transfer-Encoding", "chunked")
+                    conn.endheaders()
+                    for at in range(0, len(body), 32768):
+                        piece = body[at:at + 32768]
+                        conn.send(b"%x\r\n%s\r\n" % (len(piece), piece))
+                    conn.send(b"0\r\n\r\n")
+                else:
+                    if "Content-Length" not in headers:
+                        conn.putheader("Content-Length", str(len(body)))
+                    conn.endheaders()
+                    conn.send(body)
+                self.assertEqual(conn.getresponse().status, status)
+                conn.close()
+                request, = self.services.requests("crash")
+                self.assertEqual(request["status"], status)
+                self.assertEqual(request.get("form"), recorded)
+                if status == 400:
+                    self.assertEqual(request["error"],
+                                     "both Content-Length and chunked")
+                else:
+                    self.assertEqual(request["body_chunked"], chunked)
+        with open(os.path.join(self.dir, "uploads", digest + ".dmp"),
+                  "rb") as f:
+            self.assertEqual(f.read(), dump)
 
     def test_paths_outside_the_root_are_refused(self):
         cases = [

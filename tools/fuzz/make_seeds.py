@@ -44,6 +44,31 @@ def entry(blob):
     return data + b"\0" * (-len(data) % 8)
 
 
+def info_stream(annotations):
+    """The crash dump's information stream before its fix-up."""
+    strings, entries = b"", b""
+    for name, value in sorted(annotations.items()):
+        for text in (name, value):
+            entries += struct.pack("<I", len(strings))
+            strings += struct.pack("<I", len(text)) + text + b"\0"
+    head = struct.pack("<I", 1) + bytes(range(16)) + bytes(range(16, 32))
+    head += struct.pack("<IIIII", 4 + len(entries) + len(strings), 52, 0, 0,
+                        len(annotations))
+    return head + entries + strings
+
+
+def dump(stream):
+    """A dump image: header, another stream, the information stream and
+    the directory, as the fix-up fuzzer reads it (a count byte first)."""
+    position = 32 + 16
+    directory = position + len(stream)
+    header = struct.pack("<IIII", 0x504D444D, 0xA793, 2, directory)
+    header += bytes(16)
+    entries = struct.pack("<III", 3, 16, 32)
+    entries += struct.pack("<III", 0x43500001, len(stream), position)
+    return header + bytes(16) + stream + entries
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                         "test", "fuzz", "corpus")
@@ -71,6 +96,15 @@ def main():
                       b"e48beb5ac5a54b66281d60d352699af9",
             "version": b"6.1.7601.24000",
         },
+    }
+    two = {b"uid": b"0A-1", b"ver": b"26.12.0.17"}
+    seeds["minidump_fix_up_fuzzer"] = {
+        "two_annotations": b"\x02" + dump(info_stream(two)),
+        "none": b"\x00" + dump(info_stream({})),
+    }
+    seeds["multipart_body_fuzzer"] = {
+        "fields": b"uid\x000A-1\x00upload_file_minidump\x00x\x00"
+                  b"a\"b%\r\n\x00v",
     }
     for target, files in seeds.items():
         directory = os.path.join(root, target)

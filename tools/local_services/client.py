@@ -95,12 +95,19 @@ class Services:
         self.stop()
 
 
-def start(root, record, faults, cert, key, port_offset=0, timeout=20):
+def start(root, record, faults, cert, key, port_offset=0, timeout=20,
+          ports=None, uploads=None):
     """Starts the services as a child process and returns once every port
     listens. Raises RuntimeError with the server's message when it cannot
-    start (a port in use, for one)."""
+    start (a port in use, for one). `ports` ({role: port}) moves some roles;
+    `uploads` is a folder that keeps the files of crash reports."""
     command = [sys.executable, SERVER, "--root", root, "--record", record,
                "--faults", faults, "--port-offset", str(port_offset)]
+    if ports:
+        command += ["--ports", ",".join("%s=%d" % item
+                                        for item in ports.items())]
+    if uploads:
+        command += ["--uploads", uploads]
     if cert is None and key is None:
         command.append("--plain")
         scheme = "http"
@@ -133,5 +140,6 @@ def start(root, record, faults, cert, key, port_offset=0, timeout=20):
         process.stderr.close()
         raise RuntimeError("local services did not start (exit %s): %s"
                            % (process.returncode, "".join(errors).strip()))
-    ports = {role: port + port_offset for role, port in DEFAULT_PORTS.items()}
+    ports = dict({role: port + port_offset
+                  for role, port in DEFAULT_PORTS.items()}, **(ports or {}))
     return Services(process, relay, record, faults, ports, scheme)

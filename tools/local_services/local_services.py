@@ -15,6 +15,8 @@ See the README's "Local services" section for the formats.
 
 import argparse
 import ctypes
+import gzip
+import hashlib
 import http.server
 import io
 import json
@@ -35,6 +37,56 @@ DEFAULT_PORTS = {role: 18441 + i for i, role in enumerate(ROLES)}
 CHUNK = 256 * 1024
 IDLE_TIMEOUT = 120  # seconds a connection may stay silent
 NO_BODY_STATUSES = (204, 304)
+
+
+class AmbiguousLength(Exception):
+    """A request body announced both by Content-Length and as chunked."""
+
+
+def parse_form(headers, body, uploads):
+    """What a crash report upload holds: {"fields": {name: value},
+    "files": [{"name", "filename", "content_type", "size", "sha256"}]} from
+    a (possibly gzip-compressed) multipart/form-data body, or {"error": ...}.
+    With `uploads` (a folder) every file is kept there as <sha256>.dmp."""
+    if headers.get("Content-Encoding", "").strip().lower() == "gzip":
+        try:
+            body = gzip.decompress(body)
+        except (OSError, EOFError, ValueError) as e:
+            return {"error": "gzip: %s" % e}
+    match = re.match(r"\s*multipart/form-data\s*;\s*boundary=(\S+)\s*$",
+                     headers.get("Content-Type", ""))
+    if not match:
+        return {"error": "not multipart/form-data"}
+    delimiter = b"\r\n--" + match.group(1).encode("latin-1")
+    pieces = (b"\r\n" + body).split(delimiter)
+    if len(pieces) < 2 or pieces[0] != b"" or pieces[-1] != b"--\r\n":
+        return {"error": "parts not delimited by the boundary"}
+    form = {"fields": {}, "files": []}
+    for piece in pieces[1:-1]:
+        head, separator, content = piece.partition(b"\r\n\r\n")
+        if not head.startswith(b"\r\n") or not separator:
+            return {"error": "part without headers"}
+        part = {}
+        for line in head[2:].decode("utf-8", "replace").split("\r\n"):
+            name, _, value = line.partition(":")
+            part[name.strip().lower()] = value.strip()
+        disposition = part.get("content-disposition", "")
+        name = re.search(r'(?:^|;)\s*name="([^"]*)"', disposition)
+        file_name = re.search(r'(?:^|;)\s*filename="([^"]*)"', disposition)
+        if not disposition.startswith("form-data") or not name:
+            return {"error": "part without a form-data name"}
+        if file_name is None:
+            form["fields"][name.group(1)] = content.decode("utf-8", "replace")
+            continue
+        digest = hashlib.sha256(content).hexdigest()
+        form["files"].append({"name": name.group(1),
+                              "filename": file_name.group(1),
+                              "content_type": part.get("content-type"),
+                              "size": len(content), "sha256": digest})
+        if uploads:
+            with open(os.path.join(uploads, digest + ".dmp"), "wb") as f:
+                f.write(content)
+    return form
 
 
 def warn(message):
@@ -260,11 +312,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path_raw, _, query = target.partition("?")
         path = urllib.parse.unquote(path_raw, errors="replace")
         body_size = 0
+        extra = {}
         try:
-            body_size = self.read_body()
+            _, entry = self.server.faults.match(self.server.role, path)
+            if isinstance(entry, dict) and entry.get("before_body"):
+                # A host that answers (or stalls) without reading the body.
+                extra["body_unread"] = True
+                self.close_connection = True
+                return self.respond(path, path_raw, query)
+            keep = self.server.role == "crash" and self.command == "POST"
+            try:
+                body_size, body = self.read_body(keep)
+            except AmbiguousLength:
+                # RFC 9112 6.1 lets a server refuse such a request.
+                extra["error"] = "both Content-Length and chunked"
+                self.close_connection = True
+                self.send_small(400, {})
+                self.wfile.flush()
+                # What the client still sends is read (for a moment) so
+                # that closing does not reset the connection under the
+                # answer.
+                try:
+                    self.connection.settimeout(0.5)
+                    while self.rfile.read1(CHUNK):
+                        pass
+                except OSError:
+                    pass
+                return
+            extra["body_chunked"] = self.chunked
+            if keep:
+                extra["form"] = parse_form(self.headers, body,
+                                           self.server.uploads)
             self.respond(path, path_raw, query)
         finally:
-            self.server.recorder.write({
+            self.server.recorder.write(dict({
                 "time": received,
                 "role": self.server.role,
                 "method": self.command,
@@ -275,7 +356,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "body_size": body_size,
                 "status": self.status_sent,
                 "bytes_sent": self.bytes_sent,
-            })
+            }, **extra))
 
     def header_dict(self):
         headers = {}
@@ -284,10 +365,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 else value
         return headers
 
-    def read_body(self):
-        """Reads the request body (Content-Length or chunked) and returns its
-        size."""
-        if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
+    def read_body(self, keep=False):
+        """Reads the request body (Content-Length or chunked): its size, and
+        with `keep` its bytes (else None)."""
+        kept = [] if keep else None
+        self.chunked = "chunked" in self.headers.get("Transfer-Encoding",
+                                                     "").lower()
+        if self.chunked:
+            if "Content-Length" in self.headers:
+                raise AmbiguousLength()
             total = 0
             while True:
                 line = self.rfile.readline(65537)
@@ -298,18 +384,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     while self.rfile.readline(65537) not in (b"\r\n", b"\n",
                                                              b""):
                         pass  # trailer lines
-                    return total
-                total += self.discard(size)
+                    break
+                total += self.discard(size, kept)
                 self.rfile.readline(65537)
-        length = int(self.headers.get("Content-Length") or 0)
-        return self.discard(length)
+        else:
+            total = self.discard(int(self.headers.get("Content-Length") or 0),
+                                 kept)
+        return total, None if kept is None else b"".join(kept)
 
-    def discard(self, count):
+    def discard(self, count, kept=None):
         left = count
         while left:
             data = self.rfile.read(min(left, CHUNK))
             if not data:
                 raise ConnectionError("request body cut short")
+            if kept is not None:
+                kept.append(data)
             left -= len(data)
         return count
 
@@ -516,9 +606,9 @@ class RoleServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     request_queue_size = 128
 
-    def __init__(self, role, port, root, tls, faults, recorder):
+    def __init__(self, role, port, root, tls, faults, recorder, uploads=None):
         self.role, self.root, self.tls = role, root, tls
-        self.faults, self.recorder = faults, recorder
+        self.faults, self.recorder, self.uploads = faults, recorder, uploads
         super().__init__(("127.0.0.1", port), Handler)
 
     def finish_request(self, request, client_address):
@@ -608,6 +698,8 @@ def main(argv=None):
                         help="added to every default port")
     parser.add_argument("--record", help="append one JSON line per request")
     parser.add_argument("--faults", help="JSON file of faults per path")
+    parser.add_argument("--uploads",
+                        help="folder that keeps the files of crash reports")
     args = parser.parse_args(argv)
 
     def fail(message):
@@ -616,6 +708,8 @@ def main(argv=None):
 
     if not os.path.isdir(args.root):
         return fail("--root %s is not a folder" % args.root)
+    if args.uploads and not os.path.isdir(args.uploads):
+        return fail("--uploads %s is not a folder" % args.uploads)
     tls = None
     if not args.plain:
         if not (args.cert and args.key):
@@ -642,7 +736,7 @@ def main(argv=None):
     for role, port in ports.items():
         try:
             servers.append(RoleServer(role, port, args.root, tls, faults,
-                                      recorder))
+                                      recorder, args.uploads))
         except OSError as e:
             for server in servers:
                 server.server_close()
