@@ -287,6 +287,42 @@ add_custom_command(OUTPUT ${LITE_SETUP_PACKAGE}
   DEPENDS trust_package_browser_setup ${LITE_DEV_PKI_DIR}/stamp)
 add_custom_target(browser_setup_package ALL DEPENDS ${LITE_SETUP_PACKAGE})
 
+# The partner package override: the appendix reader, the search for the
+# MSI, the signature check with the built-in key and the temporary file.
+# Fixtures: a stand-in MSI with the partner cabinet appended, signed with
+# the development key, and one whose signature covers other bytes.
+set(partner_msi_tool ${CMAKE_SOURCE_DIR}/tools/msi/append_partner_package.py)
+set(partner_msi_guid "{0D7E4E3C-9A8B-4C5D-8E6F-102030405060}")
+set(partner_key ${LITE_DEV_PKI_DIR}/partner_package/key.pem)
+file(WRITE ${LITE_TEST_RES_GEN}/msi_data.bin "Not an MSI: what comes before the appendix.\n")
+add_custom_command(
+  OUTPUT ${LITE_TEST_RES_GEN}/partner.msi ${LITE_TEST_RES_GEN}/mismatched.msi
+  COMMAND ${Python3_EXECUTABLE} ${partner_msi_tool} --guid ${partner_msi_guid}
+          --key ${partner_key} ${LITE_TEST_RES_GEN}/msi_data.bin
+          ${LITE_TEST_RES_GEN}/partner.cab ${LITE_TEST_RES_GEN}/partner.msi
+  COMMAND ${Python3_EXECUTABLE} ${partner_msi_tool} --guid ${partner_msi_guid}
+          --key ${partner_key} --signed-data ${LITE_TEST_RES_GEN}/int.cab
+          ${LITE_TEST_RES_GEN}/msi_data.bin ${LITE_TEST_RES_GEN}/partner.cab
+          ${LITE_TEST_RES_GEN}/mismatched.msi
+  DEPENDS ${partner_msi_tool} ${LITE_TEST_RES_GEN}/partner.cab
+          ${LITE_TEST_RES_GEN}/int.cab ${LITE_DEV_PKI_DIR}/partner_package/key.pem
+  VERBATIM)
+set_property(SOURCE test/resources/partner_msi.rc APPEND PROPERTY
+  OBJECT_DEPENDS ${LITE_TEST_RES_GEN}/partner.msi
+                 ${LITE_TEST_RES_GEN}/mismatched.msi
+                 ${LITE_TEST_RES_GEN}/partner.cab)
+lite_unittest(partner_package_unittest
+  src/lite_installer/brand/msi_appendix_unittest.cc
+  src/lite_installer/brand/partner_package_override_unittest.cc
+  test/resources/partner_msi.rc)
+target_include_directories(partner_package_unittest PRIVATE
+                           ${LITE_TEST_RES_GEN})
+
+# A full installer, whatever the product is: the stand-in package embedded.
+lite_installer_variant(_full TRUE)
+lite_installer_executable(full_installer _full ${LITE_SETUP_PACKAGE})
+add_dependencies(full_installer browser_setup_package)
+
 add_executable(verify_package test/helpers/verify_package.cc
                               test/helpers/verify_package.rc)
 target_include_directories(verify_package PRIVATE ${CMAKE_SOURCE_DIR}
