@@ -264,6 +264,9 @@ bool Installer::ExtractBrowserSetupResource(HANDLE file) {
   return false;
 }
 
+// A step of Install, and logged as such.
+#undef LITE_LOG_FUNCTION
+#define LITE_LOG_FUNCTION "Install"
 void Installer::FindPartnerPackageOverride() {
   // A lite installer never reads an MSI, and carries no code for it.
   if constexpr (IsFullInstallerMode()) {
@@ -278,6 +281,8 @@ void Installer::FindPartnerPackageOverride() {
     }
   }
 }
+#undef LITE_LOG_FUNCTION
+#define LITE_LOG_FUNCTION __func__
 
 std::wstring Installer::GetModulePath() {
   std::wstring path = base::CreateTempFileIn(working_directory_, L"zb");

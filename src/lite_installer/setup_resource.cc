@@ -15,7 +15,7 @@ bool ExtractBrowserSetupResource(HMODULE module, HANDLE file) {
   if (::WriteFile(file, data, size, &written, nullptr) && written == size) {
     return true;
   }
-  PLOG(ERROR) << "Write failed. Roll back write operation.";
+  LOG(ERROR) << "Write failed. Roll back write operation.";
   ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
   ::SetEndOfFile(file);
   return false;
