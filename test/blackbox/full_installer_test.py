@@ -167,6 +167,24 @@ class FullInstallerTest(unittest.TestCase):
         self.assertEqual(query["result"], ["success"])
         self.assertNotIn("download_time", query)
 
+    def test_brand_of_a_failed_lite_installation_is_restored(self):
+        # A failed lite installation leaves its brand and language in the
+        # registry; the full installer then taken takes them over, and
+        # removes them when it ends.
+        self.prepare()
+        for name, value in (("brand", "partnerbrand"), ("lang", "uk")):
+            h.wine(["reg", "add", h.INSTALLER_KEY, "/v", name, "/d", value,
+                    "/f", "/reg:32"])
+        try:
+            code, _ = h.run_installer("--silent", program=FULL, timeout=300)
+        finally:
+            h.EXTRA_ENV.clear()
+        self.assertEqual(code, 0, self.log()[-3000:])
+        self.assertNotIn("Brand package path: ", self.log())
+        self.assertEqual(self.switches()["brand-name"], "partnerbrand")
+        self.assertIsNone(h.reg_query("brand"))
+        self.assertEqual(h.reg_query("lang"), "uk")
+
     def test_embedded_write_failing_half_way_downloads(self):
         # Every file the installer writes is limited to 2 MiB: the padded
         # 4 MiB package stops half-way, the 260 KiB download fits.
