@@ -148,6 +148,15 @@ add_executable(wininet_loop tools/bench/wininet_loop.cc)
 target_include_directories(wininet_loop PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(wininet_loop PRIVATE wininet psapi)
 target_link_options(wininet_loop PRIVATE ${LITE_STATIC_LINK} -municode)
+# The window benchmark's probe, which times a program's start to its window
+# painted, and its reference: a bare dialog painted in one colour.
+add_executable(window_probe tools/bench/window_probe.cc)
+target_include_directories(window_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(window_probe PRIVATE ${LITE_STATIC_LINK} -municode)
+add_executable(bare_dialog WIN32 test/helpers/bare_dialog.cc
+                                 test/helpers/bare_dialog.rc)
+target_link_options(bare_dialog PRIVATE ${LITE_STATIC_LINK} -municode
+                    -mwindows)
 
 # Black-box tests of the real executable.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

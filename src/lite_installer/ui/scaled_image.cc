@@ -24,6 +24,34 @@ namespace lite {
 
 namespace gp = Gdiplus::DllExports;
 
+namespace {
+
+struct GraphicsTraits {
+  static Gdiplus::GpGraphics* InvalidValue() { return nullptr; }
+  static bool IsValid(Gdiplus::GpGraphics* graphics) {
+    return graphics != nullptr;
+  }
+  void Free(Gdiplus::GpGraphics* graphics) const {
+    gp::GdipDeleteGraphics(graphics);
+  }
+};
+using ScopedGraphics =
+    base::ScopedGeneric<Gdiplus::GpGraphics*, GraphicsTraits>;
+
+struct ImageAttributesTraits {
+  static Gdiplus::GpImageAttributes* InvalidValue() { return nullptr; }
+  static bool IsValid(Gdiplus::GpImageAttributes* attributes) {
+    return attributes != nullptr;
+  }
+  void Free(Gdiplus::GpImageAttributes* attributes) const {
+    gp::GdipDisposeImageAttributes(attributes);
+  }
+};
+using ScopedImageAttributes =
+    base::ScopedGeneric<Gdiplus::GpImageAttributes*, ImageAttributesTraits>;
+
+}  // namespace
+
 struct ScaledImage::Shared {
   explicit Shared(Gdiplus::GpImage* decoded) : image(decoded) {
     gp::GdipGetImageWidth(image, &width);
@@ -187,18 +215,35 @@ int ScaledImage::Height() const {
 void ScaledImage::Draw(HDC dc, int x, int y, int width, int height, int src_x,
                        int src_y, int src_width, int src_height) const {
   if (!shared_ || !(scale_ > 0)) return;
-  Gdiplus::GpGraphics* graphics = nullptr;
-  if (gp::GdipCreateFromHDC(dc, &graphics) != Gdiplus::Ok) return;
-  const auto source = [this](int value) {
-    return static_cast<Gdiplus::REAL>(value / scale_);
+  Gdiplus::GpGraphics* created = nullptr;
+  if (gp::GdipCreateFromHDC(dc, &created) != Gdiplus::Ok) return;
+  ScopedGraphics graphics(created);
+  // Scaled drawing samples the source around each destination pixel, and
+  // the system leaves out destination pixels whose samples fall outside the
+  // source rectangle: a part drawn at some positions lost its first row or
+  // column (a seam of what lay below). So a part is drawn with a margin of
+  // the picture around it, clipped to its rectangle; at the picture's own
+  // edges its pixels are mirrored.
+  constexpr int kMargin = 2;
+  gp::GdipSetClipRectI(graphics.Get(), x, y, width, height,
+                       Gdiplus::CombineModeReplace);
+  Gdiplus::GpImageAttributes* made = nullptr;
+  ScopedImageAttributes attributes(
+      gp::GdipCreateImageAttributes(&made) == Gdiplus::Ok ? made : nullptr);
+  if (attributes.IsValid()) {
+    gp::GdipSetImageAttributesWrapMode(attributes.Get(),
+                                       Gdiplus::WrapModeTileFlipXY, 0, FALSE);
+  }
+  const auto real = [](double value) {
+    return static_cast<Gdiplus::REAL>(value);
   };
   gp::GdipDrawImageRectRect(
-      graphics, shared_->image, static_cast<Gdiplus::REAL>(x),
-      static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(width),
-      static_cast<Gdiplus::REAL>(height), source(src_x), source(src_y),
-      source(src_width), source(src_height), Gdiplus::UnitPixel, nullptr,
-      nullptr, nullptr);
-  gp::GdipDeleteGraphics(graphics);
+      graphics.Get(), shared_->image, real(x - kMargin), real(y - kMargin),
+      real(width + 2 * kMargin), real(height + 2 * kMargin),
+      real((src_x - kMargin) / scale_), real((src_y - kMargin) / scale_),
+      real((src_width + 2 * kMargin) / scale_),
+      real((src_height + 2 * kMargin) / scale_), Gdiplus::UnitPixel,
+      attributes.Get(), nullptr, nullptr);
 }
 
 }  // namespace lite

@@ -75,6 +75,27 @@ TEST(ScaledImageTest, DrawsTheSourceRectangleDividedByTheScale) {
   }
 }
 
+// A part of a picture that starts between two image pixels (a link at an
+// odd place over the welcome background, an opaque JPEG, at scale 1.5)
+// covers its whole rectangle: no seam of what lay below along its first
+// row or column.
+TEST(ScaledImageTest, PartAtAFractionalSourceLeavesNoSeam) {
+  ScaledImage background = ResourceImage(1006, 1.5);
+  ASSERT_FALSE(background.IsEmpty());
+  for (int src : {672, 673, 674}) {
+    SCOPED_TRACE(src);
+    test::TestCanvas canvas(20, 20, kCanvasWhite);
+    background.Draw(canvas.dc(), 2, 2, 10, 10, src, 79, 10, 10);
+    for (int i = 2; i < 12; ++i) {
+      EXPECT_NE(canvas.At(2, i), kBackground) << "column 0, row " << i;
+      EXPECT_NE(canvas.At(i, 2), kBackground) << "row 0, column " << i;
+      EXPECT_NE(canvas.At(11, i), kBackground) << "last column, row " << i;
+    }
+    EXPECT_EQ(canvas.At(1, 5), kBackground);
+    EXPECT_EQ(canvas.At(12, 5), kBackground);
+  }
+}
+
 TEST(ScaledImageTest, CopiesShareTheImageAndOutliveTheOriginal) {
   ScaledImage copy;
   {
