@@ -130,8 +130,8 @@ target_include_directories(load_marker PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_options(load_marker PRIVATE ${LITE_STATIC_LINK})
 add_executable(unsafe_imports test/helpers/unsafe_imports.cc)
 target_link_libraries(unsafe_imports PRIVATE bcrypt cabinet comctl32 crypt32
-  dbghelp gdiplus mpr msimg32 oleacc urlmon uxtheme version winhttp wininet
-  wintrust)
+  dbghelp gdiplus mpr msimg32 oleacc psapi urlmon uxtheme version winhttp
+  wininet wintrust)
 target_link_options(unsafe_imports PRIVATE ${LITE_STATIC_LINK})
 add_executable(download_tool test/helpers/download_tool.cc)
 target_link_libraries(download_tool PRIVATE lite_core psapi)
