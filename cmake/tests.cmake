@@ -531,6 +531,23 @@ target_include_directories(dialog_gallery PRIVATE ${CMAKE_SOURCE_DIR}/res
 target_link_libraries(dialog_gallery PRIVATE lite_core)
 target_link_options(dialog_gallery PRIVATE ${LITE_STATIC_LINK} -municode
                     -mwindows -Wl,--gc-sections)
+# The prefix's program for http and https addresses: it records what the
+# shell was asked to open (test/helpers/url_recorder.cc). Registered, and
+# checked through the shell, before any Wine test runs.
+add_executable(url_recorder WIN32 test/helpers/url_recorder.cc)
+target_include_directories(url_recorder PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(url_recorder PRIVATE ${LITE_STATIC_LINK} -municode)
+add_test(NAME wine_url_handler
+         COMMAND ${LITE_WINE_RUN} --prefix ${LITE_WINE_PREFIX}
+                 $<TARGET_FILE:url_recorder> --register)
+set_tests_properties(wine_url_handler PROPERTIES
+  TIMEOUT ${LITE_TIMEOUT_300} SKIP_RETURN_CODE 125 FIXTURES_SETUP wine_prefix
+  DEPENDS wine_prefix)
+# Adds a BIN resource to a copy of a program (the main window's tests give
+# the installer a partner package of their own).
+add_executable(add_bin_resource test/helpers/add_bin_resource.cc)
+target_include_directories(add_bin_resource PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(add_bin_resource PRIVATE ${LITE_STATIC_LINK} -municode)
 add_test(NAME blackbox_dialogs
          COMMAND ${Python3_EXECUTABLE} -u
                  ${CMAKE_SOURCE_DIR}/test/blackbox/dialogs_test.py)
@@ -538,3 +555,12 @@ set_tests_properties(blackbox_dialogs PROPERTIES
   TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
   FIXTURES_REQUIRED wine_prefix
   ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_DIALOG_GALLERY_EXE=$<TARGET_FILE:dialog_gallery>")
+
+# The main window, driven through whole interactive installations.
+add_test(NAME blackbox_main_window
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/main_window_test.py)
+set_tests_properties(blackbox_main_window PROPERTIES
+  TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix
+  ENVIRONMENT "${LITE_UI_TEST_ENV};LITE_ADD_BIN_RESOURCE_EXE=$<TARGET_FILE:add_bin_resource>")

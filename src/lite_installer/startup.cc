@@ -18,6 +18,7 @@
 #include "lite_installer/shared_sections.h"
 #include "lite_installer/ui/main_window.h"
 #include "lite_installer/ui/message_dialogs.h"
+#include "lite_installer/ui/picture_preloader.h"
 #include "lite_installer/ui/ui_environment.h"
 #include "lite_installer/ui_language.h"
 #include "lite_util/crash_reporter/crash_reporter.h"
@@ -80,9 +81,10 @@ int InstallSilently(const BrandInfo& brand_info,
 
 int InstallInteractively(const BrandInfo& brand_info,
                          const DistribParams& distrib_params,
-                         const InstallerInputs& inputs) {
-  auto window =
-      std::make_unique<MainWindow>(brand_info, distrib_params, inputs, true);
+                         const InstallerInputs& inputs,
+                         PicturePreloader* pictures) {
+  auto window = std::make_unique<MainWindow>(brand_info, distrib_params, inputs,
+                                             true, pictures);
   if (window->DoModal() != MainWindow::kEndInstalled) {
     LOG(INFO) << "User cancelled installation.";
     return kExitUserCancelled;
@@ -157,6 +159,12 @@ int RunInstallerProcess() {
   WriteMasterProcessId(process_id);
   LOG(INFO) << "Installer process id: " << process_id;
   const bool silent = command_line.HasSwitch(switches::kSilent);
+  // The welcome screen's pictures decode while the configuration is read.
+  std::unique_ptr<PicturePreloader> pictures;
+  if (!silent) {
+    pictures =
+        std::make_unique<PicturePreloader>(PicturePreloader::WelcomePictures());
+  }
   const bool system_level = command_line.HasSwitch(switches::kSystemLevel);
   const std::string brand_name =
       command_line.GetSwitchValueASCII(switches::kBrandName);
@@ -206,7 +214,8 @@ int RunInstallerProcess() {
   if (silent) {
     exit_code = InstallSilently(*brand_info, *distrib_params, inputs);
   } else if (enough_disk_space) {
-    exit_code = InstallInteractively(*brand_info, *distrib_params, inputs);
+    exit_code = InstallInteractively(*brand_info, *distrib_params, inputs,
+                                     pictures.get());
   } else {
     ShowDiskSpaceNotice(brand_info->language());
     exit_code = kExitNotEnoughDiskSpace;

@@ -108,12 +108,15 @@ class UiDriver:
         return answer
 
     # The commands, with their answers' useful parts.
-    def start(self, argv):
-        """Starts a Windows program (argv[0] a Linux path) and returns its
-        pid."""
+    def start(self, argv, env=None):
+        """Starts a Windows program (argv[0] a Linux path) with `env` (a
+        dict) added to its environment and returns its pid."""
         line = " ".join(quote_argument(a) for a in
                         [wine_harness.windows_path(argv[0])] + list(argv[1:]))
-        return self.call("start", command_line=line)["pid"]
+        args = {"command_line": line}
+        if env:
+            args["env"] = dict(env)
+        return self.call("start", **args)["pid"]
 
     def attach(self, pid):
         return self.call("attach", pid=pid)["pid"]

@@ -14,7 +14,9 @@
 // failed, "error". Windows are named by their handle as a number. Every wait
 // is bounded by the command's "timeout_ms" (default 10 s, at most 120 s).
 //
-//   start {command_line}            -> pid
+//   start {command_line, env?}      -> pid; "env" (an object of names and
+//                                      values) is added to the driver's own
+//                                      environment for this program
 //   attach {pid}                    -> pid
 //   wait_window {pid, class?, title?, exclude?, timeout_ms?}
 //                                   -> hwnd of the first visible top-level
@@ -34,8 +36,9 @@
 //                                      window's centre with "mouse": true
 //   move_mouse {x, y}               -> real mouse movement to a screen point
 //   key {key, hwnd?}                -> real key input ("esc", "tab", "enter",
-//                                      "space", "shift+tab"); with hwnd the
-//                                      window is brought to the front first
+//                                      "space", "shift+tab", "alt+f4"); with
+//                                      hwnd the window is brought to the
+//                                      front first
 //   type {text, hwnd?}              -> real Unicode key input of the text
 //   capture {hwnd, path, print?}    -> width, height; the window's pixels from
 //                                      the screen (or PrintWindow with
@@ -237,14 +240,54 @@ HANDLE Driver::Process(json_t* command) {
   return found == processes_.end() ? nullptr : found->second.Get();
 }
 
+// The driver's environment with `changes` (an object of names and string
+// values) added, as a block for CreateProcessW: sorted by name, ignoring
+// case, each "name=value" ended by a null, the block by another.
+std::wstring EnvironmentWith(json_t* changes) {
+  struct NoCase {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+      return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) ==
+             CSTR_LESS_THAN;
+    }
+  };
+  std::map<std::wstring, std::wstring, NoCase> variables;
+  if (wchar_t* block = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry;
+         entry += std::wcslen(entry) + 1) {
+      // Names of the drive's current directories start with "=".
+      const wchar_t* equals = std::wcschr(entry + 1, L'=');
+      if (!equals) continue;
+      variables[std::wstring(entry, equals)] = equals + 1;
+    }
+    ::FreeEnvironmentStringsW(block);
+  }
+  const char* name = nullptr;
+  json_t* value = nullptr;
+  json_object_foreach(changes, name, value) {
+    variables[Wide(name)] = Wide(json_string_value(value));
+  }
+  std::wstring out;
+  for (const auto& [key, text] : variables) {
+    out += key + L"=" + text;
+    out.push_back(L'\0');
+  }
+  out.push_back(L'\0');
+  return out;
+}
+
 json_t* Driver::Start(json_t* command) {
   std::wstring line = Wide(StringArgument(command, "command_line").c_str());
+  json_t* changes = json_object_get(command, "env");
+  std::wstring environment;
+  if (json_is_object(changes)) environment = EnvironmentWith(changes);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
   if (line.empty() ||
-      !::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &info)) {
+      !::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
+                        environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                        environment.empty() ? nullptr : environment.data(),
+                        nullptr, &startup, &info)) {
     return Fail("CreateProcessW failed: " + std::to_string(::GetLastError()));
   }
   base::ScopedHandle thread(info.hThread);
@@ -468,21 +511,19 @@ json_t* Driver::Key(json_t* command) {
   static const struct {
     const char* name;
     WORD key;
-    bool shift;
-  } kKeys[] = {{"esc", VK_ESCAPE, false},
-               {"tab", VK_TAB, false},
-               {"shift+tab", VK_TAB, true},
-               {"enter", VK_RETURN, false},
-               {"space", VK_SPACE, false}};
+    WORD modifier;  // 0 for none
+  } kKeys[] = {{"esc", VK_ESCAPE, 0},           {"tab", VK_TAB, 0},
+               {"shift+tab", VK_TAB, VK_SHIFT}, {"enter", VK_RETURN, 0},
+               {"space", VK_SPACE, 0},          {"alt+f4", VK_F4, VK_MENU}};
   std::string name = StringArgument(command, "key");
   for (const auto& key : kKeys) {
     if (name != key.name) continue;
     HWND window = WindowArgument(command);
     if (window) Bring(window);
-    if (key.shift) SendKey(VK_SHIFT, false);
+    if (key.modifier) SendKey(key.modifier, false);
     SendKey(key.key, false);
     SendKey(key.key, true);
-    if (key.shift) SendKey(VK_SHIFT, true);
+    if (key.modifier) SendKey(key.modifier, true);
     return json_pack("{sb}", "ok", 1);
   }
   return Fail("unknown key: " + name);

@@ -20,6 +20,7 @@
 #include "lite_installer/ui/main_window_layout.h"
 #include "lite_installer/ui/main_window_theme.h"
 #include "lite_installer/ui/message_dialog_variants.h"
+#include "lite_installer/ui/picture_preloader.h"
 #include "lite_installer/ui/slide_loader.h"
 #include "lite_installer/ui/slide_show.h"
 #include "lite_installer/ui/ui_metrics.h"
@@ -115,8 +116,10 @@ void ShowChild(HWND child) {
 }  // namespace
 
 MainWindow::MainWindow(const BrandInfo& brand, const DistribParams& params,
-                       const InstallerInputs& inputs, bool with_controller)
-    : brand_(brand),
+                       const InstallerInputs& inputs, bool with_controller,
+                       PicturePreloader* pictures)
+    : pictures_(pictures),
+      brand_(brand),
       params_(params),
       options_(ReadMainWindowOptions(params, &brand)),
       language_id_(brand.language_id()) {
@@ -144,6 +147,7 @@ MainWindow::~MainWindow() {
   FocusKeyHook::Remove();
   window_handle_ = nullptr;
   controller_.reset();
+  shadow_handle_ = nullptr;
   slides_.reset();
   bar_.reset();
   progress_licence_link_.reset();
@@ -219,10 +223,20 @@ bool MainWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
       // the system menu or the taskbar are swallowed.
       if ((wparam & 0xFFF0) == SC_CLOSE) EndWindow(kEndSystemClose);
       return true;
+    case WM_CLOSE:
+      // A request to close from outside (another program, the system) ends
+      // the window as the system's close command does; the dialog's default
+      // would turn it into Esc, which only counts a statistic.
+      EndWindow(kEndSystemClose);
+      return true;
     case WM_COMMAND:
       return OnCommand(wparam);
     case WM_TIMER:
-      OnTimer();
+      if (wparam == kShadowTimerId) {
+        OnFirstPainted();
+      } else {
+        OnTimer();
+      }
       return true;
     case kProgressMessage:
       OnProgress(static_cast<int>(wparam));
@@ -245,7 +259,7 @@ void MainWindow::OnInitDialog() {
   AllowSetupMessages();
   ElevateAt(kUacAtWindowCreated, "OnInitDialog");
 
-  background_.LoadResource(theme_->WelcomeBackground(), 0);
+  background_ = TakePicture(pictures_, {theme_->WelcomeBackground(), 0});
   const ImageIds light = theme_->LightLogo();
   light_logo_.LoadResource(light.id, light.id_2x);
   LoadTexts();
@@ -256,7 +270,6 @@ void MainWindow::OnInitDialog() {
                  background_.Height(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
-  shadow_ = MainShadow(window);
 
   licence_ = std::make_unique<LinkTextBlock>(
       window, LoadUiString(kLicenceString, language_id_),
@@ -343,23 +356,23 @@ void MainWindow::CreateFonts() {
 void MainWindow::CreateWelcomeControls() {
   HWND window = hwnd();
   install_button_ = std::make_unique<ImageButton>(
-      theme_->InstallButtonStrip(), 0, 0x000000, button_font_.Get(),
-      ::GetDlgItem(window, kInstallId), background_, 0, 0);
+      TakePicture(pictures_, {theme_->InstallButtonStrip(), 0}), 0x000000,
+      button_font_.Get(), ::GetDlgItem(window, kInstallId), background_, 0, 0);
   close_button_ = std::make_unique<ImageButton>(
-      kCloseStrip, 0, 0x000000, button_font_.Get(),
+      TakePicture(pictures_, {kCloseStrip, 0}), 0x000000, button_font_.Get(),
       ::GetDlgItem(window, kCloseId), background_, 0, 0);
   close_button_->accessible().Set(
       kRolePushButton, LoadUiString(kCloseString, language_id_), L"");
-  cancel_button_ = std::make_unique<ImageButton>(
-      kCancelStrip, 0, 0x000000, button_font_.Get(),
-      ::GetDlgItem(window, kCancelId), background_, 0, 0);
 
   const COLORREF colour = theme_->LightTextColour();
   const BYTE opacity = theme_->OptionTextOpacity();
+  // One decoded strip for the three boxes.
+  const ScaledImage strip =
+      TakePicture(pictures_, {theme_->CheckBoxStrip(), 0});
   const auto make_box = [&](int id, bool checked) {
     return std::make_unique<ImageCheckBox>(
-        theme_->CheckBoxStrip(), 0, colour, text_font_.Get(),
-        ::GetDlgItem(window, id), background_, 0, 0, checked, opacity, true);
+        strip, colour, text_font_.Get(), ::GetDlgItem(window, id), background_,
+        0, 0, checked, opacity, true);
   };
   bool make_default = brand_.make_browser_default() < 2;
   if (controller_ && !controller_->CanMakeDefaultBrowser()) {
@@ -460,7 +473,10 @@ void MainWindow::OnInstall() {
   SendDialogStatistic(DialogButtonEvent(L"install"));
   if (controller_) controller_->SendStatistic(InstallButtonClickedEvent());
   LayoutProgressDialog();
-  ::InvalidateRect(hwnd(), nullptr, TRUE);
+  // The controls too: the percent text was moved without a repaint and
+  // would keep the welcome screen's pixels until its first percentage.
+  ::RedrawWindow(hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::LayoutProgressDialog() {
@@ -724,6 +740,16 @@ void MainWindow::OnTimer() {
   if (slides_->Tick()) ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
+// The shadow comes once the window shows its picture: made before, it would
+// frame an empty window for a moment, and it would delay the first paint.
+void MainWindow::OnFirstPainted() {
+  ::KillTimer(hwnd(), kShadowTimerId);
+  if (!shadow_.hwnd() && ::IsWindowVisible(hwnd())) {
+    shadow_ = MainShadow(hwnd());
+    shadow_handle_ = shadow_.hwnd();
+  }
+}
+
 void MainWindow::OnPaint() {
   PAINTSTRUCT paint;
   HDC dc = ::BeginPaint(hwnd(), &paint);
@@ -747,6 +773,13 @@ void MainWindow::OnPaint() {
     }
   }
   ::EndPaint(hwnd(), &paint);
+  if (!first_painted_) {
+    first_painted_ = true;
+    // A timer comes after the controls' own paints; the pause lets the
+    // painted window reach the screen first (the system shows a window's
+    // new pixels when its thread next waits).
+    ::SetTimer(hwnd(), kShadowTimerId, kShadowDelayMs, nullptr);
+  }
 }
 
 bool MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
@@ -869,7 +902,7 @@ void MainWindow::EndWindow(int result) {
 void MainWindow::HideWindows() {
   // Asynchronous: the window's thread may be waiting for the controller's.
   if (HWND window = window_handle_) ::ShowWindowAsync(window, SW_HIDE);
-  if (HWND shadow = shadow_.hwnd()) ::ShowWindowAsync(shadow, SW_HIDE);
+  if (HWND shadow = shadow_handle_) ::ShowWindowAsync(shadow, SW_HIDE);
 }
 
 void MainWindow::SendDialogStatistic(const StatEvent& event) {

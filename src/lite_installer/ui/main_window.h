@@ -35,6 +35,7 @@ class LinkLabel;
 class LinkTextBlock;
 class MainWindowLayout;
 class MainWindowTheme;
+class PicturePreloader;
 class ResumeDialog;
 class SlideShow;
 
@@ -52,9 +53,11 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   static constexpr UINT kTimeLeftMessage = WM_APP + 101;
 
   // `inputs` go to the controller, which is made and started at once when
-  // `with_controller`.
+  // `with_controller`. `pictures` (may be null) has the welcome screen's
+  // pictures decoding already; it must outlive the window's opening.
   MainWindow(const BrandInfo& brand, const DistribParams& params,
-             const InstallerInputs& inputs, bool with_controller);
+             const InstallerInputs& inputs, bool with_controller,
+             PicturePreloader* pictures = nullptr);
   ~MainWindow() override;
 
   Installer* installer() const { return controller_.get(); }
@@ -81,6 +84,8 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   static constexpr UINT kSetupLaunchedMessage = WM_APP + 103;
   static constexpr UINT kTimerId = 100;
   static constexpr UINT kTimerPeriodMs = 20;
+  static constexpr UINT kShadowTimerId = 101;
+  static constexpr UINT kShadowDelayMs = 100;
 
   void OnInitDialog();
   void AllowSetupMessages();
@@ -113,6 +118,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   void OnOptionBox(int id);
   bool OnCommand(WPARAM wparam);
   void OnTimer();
+  void OnFirstPainted();
   void OnPaint();
   bool OnDrawItem(const DRAWITEMSTRUCT& item);
   LRESULT OnCustomDraw(NMCUSTOMDRAW* draw);
@@ -128,12 +134,15 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   void DestroyChildren(int id);
   RECT Scaled(const RECT& rect) const;
 
+  PicturePreloader* pictures_;
   const BrandInfo& brand_;
   const DistribParams& params_;
   const MainWindowOptions options_;
   const uint16_t language_id_;
   // The window, for the controller's thread (null until it exists).
   std::atomic<HWND> window_handle_{nullptr};
+  // The shadow's window, for hiding it from the controller's thread.
+  std::atomic<HWND> shadow_handle_{nullptr};
   DWORD thread_id_ = 0;
 
   // The five messages of the setup program.
@@ -178,6 +187,7 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   std::atomic<int> pending_outcome_{0};
   std::atomic<bool> install_started_{false};
   bool progress_shown_ = false;
+  bool first_painted_ = false;
   bool auto_licence_shown_ = false;
 
   // Last, so that it goes first: its thread calls the members above.

@@ -38,18 +38,6 @@ struct GraphicsTraits {
 using ScopedGraphics =
     base::ScopedGeneric<Gdiplus::GpGraphics*, GraphicsTraits>;
 
-struct ImageAttributesTraits {
-  static Gdiplus::GpImageAttributes* InvalidValue() { return nullptr; }
-  static bool IsValid(Gdiplus::GpImageAttributes* attributes) {
-    return attributes != nullptr;
-  }
-  void Free(Gdiplus::GpImageAttributes* attributes) const {
-    gp::GdipDisposeImageAttributes(attributes);
-  }
-};
-using ScopedImageAttributes =
-    base::ScopedGeneric<Gdiplus::GpImageAttributes*, ImageAttributesTraits>;
-
 }  // namespace
 
 struct ScaledImage::Shared {
@@ -222,28 +210,31 @@ void ScaledImage::Draw(HDC dc, int x, int y, int width, int height, int src_x,
   // the system leaves out destination pixels whose samples fall outside the
   // source rectangle: a part drawn at some positions lost its first row or
   // column (a seam of what lay below). So a part is drawn with a margin of
-  // the picture around it, clipped to its rectangle; at the picture's own
-  // edges its pixels are mirrored.
-  constexpr int kMargin = 2;
-  gp::GdipSetClipRectI(graphics.Get(), x, y, width, height,
-                       Gdiplus::CombineModeReplace);
-  Gdiplus::GpImageAttributes* made = nullptr;
-  ScopedImageAttributes attributes(
-      gp::GdipCreateImageAttributes(&made) == Gdiplus::Ok ? made : nullptr);
-  if (attributes.IsValid()) {
-    gp::GdipSetImageAttributesWrapMode(attributes.Get(),
-                                       Gdiplus::WrapModeTileFlipXY, 0, FALSE);
+  // the picture around it where the picture has one, clipped to its
+  // rectangle. A whole picture has no margin and is drawn as it is: clipping
+  // or a source beyond the picture would take the system's slow path
+  // (hundreds of milliseconds for the welcome background).
+  static constexpr int kMargin = 2;
+  const auto margin = [](int room) { return std::clamp(room, 0, kMargin); };
+  const int left = margin(src_x);
+  const int top = margin(src_y);
+  const int right = margin(Width() - src_x - src_width);
+  const int bottom = margin(Height() - src_y - src_height);
+  const bool margins = left || top || right || bottom;
+  if (margins) {
+    gp::GdipSetClipRectI(graphics.Get(), x, y, width, height,
+                         Gdiplus::CombineModeReplace);
   }
   const auto real = [](double value) {
     return static_cast<Gdiplus::REAL>(value);
   };
   gp::GdipDrawImageRectRect(
-      graphics.Get(), shared_->image, real(x - kMargin), real(y - kMargin),
-      real(width + 2 * kMargin), real(height + 2 * kMargin),
-      real((src_x - kMargin) / scale_), real((src_y - kMargin) / scale_),
-      real((src_width + 2 * kMargin) / scale_),
-      real((src_height + 2 * kMargin) / scale_), Gdiplus::UnitPixel,
-      attributes.Get(), nullptr, nullptr);
+      graphics.Get(), shared_->image, real(x - left), real(y - top),
+      real(width + left + right), real(height + top + bottom),
+      real((src_x - left) / scale_), real((src_y - top) / scale_),
+      real((src_width + left + right) / scale_),
+      real((src_height + top + bottom) / scale_), Gdiplus::UnitPixel, nullptr,
+      nullptr, nullptr);
 }
 
 }  // namespace lite
