@@ -130,8 +130,8 @@ target_include_directories(load_marker PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_options(load_marker PRIVATE ${LITE_STATIC_LINK})
 add_executable(unsafe_imports test/helpers/unsafe_imports.cc)
 target_link_libraries(unsafe_imports PRIVATE bcrypt cabinet comctl32 crypt32
-  dbghelp gdiplus mpr msimg32 oleacc urlmon uxtheme version winhttp wininet
-  wintrust)
+  dbghelp gdiplus mpr msimg32 oleacc psapi urlmon uxtheme version winhttp
+  wininet wintrust)
 target_link_options(unsafe_imports PRIVATE ${LITE_STATIC_LINK})
 add_executable(download_tool test/helpers/download_tool.cc)
 target_link_libraries(download_tool PRIVATE lite_core psapi)
@@ -194,6 +194,12 @@ add_test(NAME executable_file
                  ${CMAKE_SOURCE_DIR}/test/blackbox/executable_test.py)
 set_tests_properties(executable_file PROPERTIES
   ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>;LITE_PRODUCT_VERSION=${LITE_PRODUCT_VERSION}")
+# The same checks on the full installer's file.
+add_test(NAME executable_file_full
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/executable_test.py)
+set_tests_properties(executable_file_full PROPERTIES
+  ENVIRONMENT "LITE_INSTALLER_EXE=$<TARGET_FILE:full_installer>;LITE_PRODUCT_VERSION=${LITE_PRODUCT_VERSION}")
 
 # Every C and C++ file as clang-format makes it.
 add_test(NAME source_format COMMAND ${CMAKE_SOURCE_DIR}/tools/check_format.sh)
@@ -295,6 +301,70 @@ add_custom_command(OUTPUT ${LITE_SETUP_PACKAGE}
           -out ${LITE_SETUP_PACKAGE} > /dev/null
   DEPENDS trust_package_browser_setup ${LITE_DEV_PKI_DIR}/stamp)
 add_custom_target(browser_setup_package ALL DEPENDS ${LITE_SETUP_PACKAGE})
+
+# The partner package override: the appendix reader, the search for the
+# MSI, the signature check with the built-in key and the temporary file.
+# Fixtures: a stand-in MSI with the partner cabinet appended, signed with
+# the development key, and one whose signature covers other bytes.
+set(partner_msi_tool ${CMAKE_SOURCE_DIR}/tools/msi/append_partner_package.py)
+set(partner_msi_guid "{0D7E4E3C-9A8B-4C5D-8E6F-102030405060}")
+set(partner_key ${LITE_DEV_PKI_DIR}/partner_package/key.pem)
+file(WRITE ${LITE_TEST_RES_GEN}/msi_data.bin "Not an MSI: what comes before the appendix.\n")
+add_custom_command(
+  OUTPUT ${LITE_TEST_RES_GEN}/partner.msi ${LITE_TEST_RES_GEN}/mismatched.msi
+  COMMAND ${Python3_EXECUTABLE} ${partner_msi_tool} --guid ${partner_msi_guid}
+          --key ${partner_key} ${LITE_TEST_RES_GEN}/msi_data.bin
+          ${LITE_TEST_RES_GEN}/partner.cab ${LITE_TEST_RES_GEN}/partner.msi
+  COMMAND ${Python3_EXECUTABLE} ${partner_msi_tool} --guid ${partner_msi_guid}
+          --key ${partner_key} --signed-data ${LITE_TEST_RES_GEN}/int.cab
+          ${LITE_TEST_RES_GEN}/msi_data.bin ${LITE_TEST_RES_GEN}/partner.cab
+          ${LITE_TEST_RES_GEN}/mismatched.msi
+  DEPENDS ${partner_msi_tool} ${LITE_TEST_RES_GEN}/partner.cab
+          ${LITE_TEST_RES_GEN}/int.cab ${LITE_DEV_PKI_DIR}/partner_package/key.pem
+  VERBATIM)
+set_property(SOURCE test/resources/partner_msi.rc APPEND PROPERTY
+  OBJECT_DEPENDS ${LITE_TEST_RES_GEN}/partner.msi
+                 ${LITE_TEST_RES_GEN}/mismatched.msi
+                 ${LITE_TEST_RES_GEN}/partner.cab)
+lite_unittest(partner_package_unittest
+  src/lite_installer/brand/msi_appendix_unittest.cc
+  src/lite_installer/brand/partner_package_override_unittest.cc
+  test/resources/partner_msi.rc)
+target_include_directories(partner_package_unittest PRIVATE
+                           ${LITE_TEST_RES_GEN})
+
+# A full installer, whatever the product is: the stand-in package embedded.
+# A second one carries a package padded to 4 MiB, for a write that fails
+# half-way (the test limits the size of the files it may write).
+lite_installer_variant(_full TRUE)
+lite_installer_executable(full_installer _full ${LITE_SETUP_PACKAGE})
+set(big_setup_package ${CMAKE_BINARY_DIR}/gen/big-setup.arc)
+add_custom_command(OUTPUT ${big_setup_package}
+  COMMAND ${CMAKE_COMMAND} -E copy ${LITE_SETUP_PACKAGE} ${big_setup_package}
+  COMMAND truncate -s 4M ${big_setup_package}
+  DEPENDS ${LITE_SETUP_PACKAGE} VERBATIM)
+add_custom_target(big_setup_package DEPENDS ${big_setup_package})
+lite_installer_executable(full_installer_big _full ${big_setup_package})
+add_dependencies(full_installer browser_setup_package)
+add_dependencies(full_installer_big big_setup_package)
+# Plays msiexec: maps an MSI, then starts the installer.
+add_executable(msi_parent test/helpers/msi_parent.cc)
+target_include_directories(msi_parent PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(msi_parent PRIVATE ${LITE_STATIC_LINK} -municode)
+add_test(NAME blackbox_full_installer
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/full_installer_test.py)
+set_tests_properties(blackbox_full_installer PROPERTIES
+  TIMEOUT ${LITE_TIMEOUT_600} RUN_SERIAL TRUE SKIP_RETURN_CODE 125
+  FIXTURES_REQUIRED wine_prefix
+  ENVIRONMENT "${LITE_BLACKBOX_ENV};LITE_FULL_INSTALLER_EXE=$<TARGET_FILE:full_installer>;LITE_FULL_INSTALLER_BIG_EXE=$<TARGET_FILE:full_installer_big>;LITE_MSI_PARENT_EXE=$<TARGET_FILE:msi_parent>;LITE_PARTNER_KEY=${partner_key};LITE_PARTNER_PACKAGE=${LITE_TEST_RES_GEN}/partner.cab")
+add_dependencies(full_installer msi_parent)
+# What the lite product must not carry, read from both executables.
+add_test(NAME full_mode_resources
+         COMMAND ${Python3_EXECUTABLE} -u
+                 ${CMAKE_SOURCE_DIR}/test/blackbox/full_mode_resources_test.py)
+set_tests_properties(full_mode_resources PROPERTIES ENVIRONMENT
+  "LITE_INSTALLER_EXE=$<TARGET_FILE:lite_installer>;LITE_FULL_INSTALLER_EXE=$<TARGET_FILE:full_installer>;LITE_SETUP_PACKAGE=${LITE_SETUP_PACKAGE}")
 
 add_executable(verify_package test/helpers/verify_package.cc
                               test/helpers/verify_package.rc)

@@ -18,6 +18,8 @@ packages=(
   gcab osslsigncode openssl libssl-dev
   clang libclang-rt-14-dev clang-format
   googletest
+  # wixl builds the small MSI of the full installer's test.
+  wixl
   # tools/images/make_images.py draws the interface's pictures with these.
   python3-pil fonts-dejavu-core fonts-dejavu-extra
 )

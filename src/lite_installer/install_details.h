@@ -7,9 +7,16 @@
 
 namespace lite {
 
-// Whether the setup package travels in this executable's own resources.
-// This build is a lite installer.
-constexpr bool IsFullInstallerMode() { return false; }
+// Whether the setup package travels in this executable's own resources: a
+// property of the build (LITE_FULL_INSTALLER, see CMakeLists.txt). A lite
+// installer downloads it.
+constexpr bool IsFullInstallerMode() {
+#if defined(LITE_FULL_INSTALLER)
+  return true;
+#else
+  return false;
+#endif
+}
 
 class InstallDetails {
  public:

@@ -12,6 +12,7 @@
 #include "lite_installer/bin_resources.h"
 #include "lite_installer/brand/brand_info.h"
 #include "lite_installer/brand/distrib_params.h"
+#include "lite_installer/brand/partner_package_override.h"
 #include "lite_installer/delayed_params.h"
 #include "lite_installer/elevation.h"
 #include "lite_installer/install_details.h"
@@ -20,6 +21,7 @@
 #include "lite_installer/installer_switches.h"
 #include "lite_installer/setup_command_line.h"
 #include "lite_installer/setup_exit_codes.h"
+#include "lite_installer/setup_resource.h"
 #include "lite_installer/ui_language.h"
 #include "lite_util/download_urls.h"
 #include "lite_util/installer_registry.h"
@@ -255,6 +257,33 @@ bool Installer::RunDownloadLoop(const std::wstring& url, DownloadSink* sink,
                                result);
 }
 
+bool Installer::ExtractBrowserSetupResource(HANDLE file) {
+  if constexpr (IsFullInstallerMode()) {
+    return lite::ExtractBrowserSetupResource(::GetModuleHandleW(nullptr), file);
+  }
+  return false;
+}
+
+// A step of Install, and logged as such.
+#undef LITE_LOG_FUNCTION
+#define LITE_LOG_FUNCTION "Install"
+void Installer::FindPartnerPackageOverride() {
+  // A lite installer never reads an MSI, and carries no code for it.
+  if constexpr (IsFullInstallerMode()) {
+    std::wstring path;
+    base::ScopedFile package = ExtractPartnerPackageOverridePackage(
+        inputs_.command_line.GetSwitchValue(switches::kMsiDatabase),
+        inputs_.command_line.GetSwitchValue(switches::kPartnerPackageGuid),
+        PartnerPackagePublicKey(), &path);
+    if (package.IsValid() && !path.empty()) {
+      LOG(INFO) << "Partner package override found: " << path;
+      override_partner_package_ = path;
+    }
+  }
+}
+#undef LITE_LOG_FUNCTION
+#define LITE_LOG_FUNCTION __func__
+
 std::wstring Installer::GetModulePath() {
   std::wstring path = base::CreateTempFileIn(working_directory_, L"zb");
   if (path.empty()) PLOG(ERROR) << "Cannot obtain temp file.";
@@ -403,6 +432,7 @@ void Installer::Install() {
   SendEvent(InstallerStartedEvent(
       static_cast<int>(std::lround(inputs_.scale_factor * 100)), screen.right,
       screen.bottom));
+  if constexpr (IsFullInstallerMode()) FindPartnerPackageOverride();
   installation_id_ = NewInstallationId();
   if (brand_info_) brand_info_->StoreLanguage();
   data_files_.ExtractInstallerDataIfAbsent(working_directory_);

@@ -112,8 +112,9 @@ class Installer {
   virtual DWORD PauseBetweenAttemptsMs() const {
     return kPauseBetweenAttemptsMs;
   }
-  // The package embedded in a full installer: none in this product.
-  virtual bool ExtractBrowserSetupResource(HANDLE file) { return false; }
+  // Writes the package embedded in a full installer into `file`; false in a
+  // lite installer, and when the write failed (the file is then empty).
+  virtual bool ExtractBrowserSetupResource(HANDLE file);
   // A new unique file "zb*.tmp" in the working directory; empty on failure.
   virtual std::wstring GetModulePath();
   // Obtains the package into `path`; 0 or the download's code (1 to 3).
@@ -214,6 +215,9 @@ class Installer {
   bool LockModule(const std::wstring& path, bool permanent_lock);
   void ReportInstallationFinished(bool success);
   void WatchForBrowser();
+  // Full installer: the partner package appended to the MSI that started
+  // the installer, if any, becomes the partner package override.
+  void FindPartnerPackageOverride();
 
   // First, so that it goes last (after the statistics reporter).
   std::unique_ptr<AsyncInstallTasks> background_tasks_object_;

@@ -21,6 +21,7 @@
 #include "lite_installer/setup_exit_codes.h"
 #include "lite_util/installer_registry.h"
 #include "lite_util/windows_version.h"
+#include "lite_util/zarvex_trust_verifier_win.h"
 #include "test/support/recording_logger.h"
 #include "test/support/temp_directory_test.h"
 #include "test/support/test_distrib_params.h"
@@ -308,6 +309,42 @@ TEST_F(InstallerTest, OutcomesOfTheSetupRun) {
       EXPECT_FALSE(installer.at_verification.remove);
     }
     EXPECT_TRUE(Files().empty());
+  }
+}
+
+// The full installer checks its package first without the network (the
+// package came with it) and asks the network only when that fails.
+TEST(InstallerVerificationTest, NetworkUseAllowedOnlyForASecondCheck) {
+  class ScriptedVerifier : public Installer {
+   public:
+    ScriptedVerifier()
+        : Installer(nullptr, nullptr, nullptr, false, InstallerInputs()) {}
+    bool RunTrustVerifier(TrustVerifier&, const std::wstring&,
+                          bool prevents_network_use) override {
+      calls.push_back(prevents_network_use);
+      return answers.at(calls.size() - 1);
+    }
+    std::vector<bool> answers;
+    std::vector<bool> calls;
+  };
+  const struct {
+    bool prevents_network_use;
+    std::vector<bool> answers;
+    std::vector<bool> calls;
+    bool trusted;
+  } kCases[] = {
+      {true, {true}, {true}, true},
+      {true, {false, true}, {true, false}, true},
+      {true, {false, false}, {true, false}, false},
+      {false, {false}, {false}, false},
+  };
+  for (const auto& c : kCases) {
+    ScriptedVerifier installer;
+    installer.answers = c.answers;
+    EXPECT_EQ(installer.VerifyWithTrustedList(L"package", "{}",
+                                              c.prevents_network_use),
+              c.trusted);
+    EXPECT_EQ(installer.calls, c.calls);
   }
 }
 

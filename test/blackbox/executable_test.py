@@ -28,8 +28,8 @@ LOAD_TIME_DLLS = {
 # or loaded by full system path, after the search has been restricted.
 NOT_KNOWN_DLLS = {
     "bcrypt.dll", "cabinet.dll", "comctl32.dll", "crypt32.dll", "dbghelp.dll",
-    "gdiplus.dll", "mpr.dll", "msimg32.dll", "oleacc.dll", "urlmon.dll",
-    "uxtheme.dll", "version.dll", "winhttp.dll", "wininet.dll",
+    "gdiplus.dll", "mpr.dll", "msimg32.dll", "oleacc.dll", "psapi.dll",
+    "urlmon.dll", "uxtheme.dll", "version.dll", "winhttp.dll", "wininet.dll",
     "wintrust.dll",
 }
 

@@ -9,6 +9,7 @@
 #include <dbghelp.h>
 #include <fdi.h>
 #include <oleacc.h>
+#include <psapi.h>
 #include <softpub.h>
 #include <urlmon.h>
 #include <uxtheme.h>
@@ -34,6 +35,7 @@ int main() {
       reinterpret_cast<const void*>(&::WNetAddConnection2W),
       reinterpret_cast<const void*>(&::AlphaBlend),
       reinterpret_cast<const void*>(&::AccessibleObjectFromWindow),
+      reinterpret_cast<const void*>(&::GetMappedFileNameW),
       reinterpret_cast<const void*>(&::URLDownloadToFileW),
       reinterpret_cast<const void*>(&::IsThemeActive),
       reinterpret_cast<const void*>(&::GetFileVersionInfoSizeW),

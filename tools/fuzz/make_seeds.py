@@ -8,6 +8,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "tagging"))
 from tag_installer import DUMMY_PREFIX as PREFIX, der  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "msi"))
+from append_partner_package import appendix, guid_bytes  # noqa: E402
 
 
 def dummy_certificate(text):
@@ -105,6 +108,18 @@ def main():
     seeds["multipart_body_fuzzer"] = {
         "fields": b"uid\x000A-1\x00upload_file_minidump\x00x\x00"
                   b"a\"b%\r\n\x00v",
+    }
+    marker = guid_bytes("{12345678-1234-5678-9ABC-DEF012345678}")
+    msi = b"\xd0\xcf\x11\xe0" + b"m" * 28
+    seeds["msi_appendix_fuzzer"] = {
+        # The marker, the size choice (0: the file is the bytes; n: the file
+        # claims 2^(65-n) - 1 bytes and the bytes are its end), the file.
+        "appendix": marker + b"\0" + msi + appendix(
+            marker, b"MSCF zip", b"s" * 256, len(msi)),
+        "near_2_64": marker + b"\1" + appendix(
+            marker, b"zip", b"sig", 2**64 - 1 - 54),
+        "near_2_32": marker + b"\x21" + appendix(
+            marker, b"zip", b"sig", 2**32 - 1 - 54),
     }
     for target, files in seeds.items():
         directory = os.path.join(root, target)

@@ -25,10 +25,34 @@
 #   tls/ca.pem                         CA of the local HTTPS services
 #   tls/localhost.{pem,key}            server certificate for "localhost"
 #   tls/localhost_chain.pem            server certificate followed by the CA
+#   partner_package/key.pem            RSA-2048 key that signs the partner
+#                                      packages appended to MSI files
+#   partner_package/public.der         its public half, a DER
+#                                      SubjectPublicKeyInfo: the default
+#                                      build's built-in key
 set -euo pipefail
 
 out=${1:?usage: make_dev_pki.sh OUTPUT_DIR}
-[ -f "$out/stamp" ] && exit 0
+
+# The partner package key came later than the rest: a finished directory
+# without it gets it on its own.
+partner_package_key() {
+  local dir=$1/partner_package
+  [ -f "$dir/public.der" ] && return 0
+  rm -rf "$dir.tmp"
+  mkdir -p "$dir.tmp"
+  OPENSSL_CONF=/dev/null openssl genrsa -out "$dir.tmp/key.pem" 2048 \
+    >/dev/null 2>&1
+  OPENSSL_CONF=/dev/null openssl pkey -in "$dir.tmp/key.pem" -pubout \
+    -outform DER -out "$dir.tmp/public.der"
+  rm -rf "$dir"
+  mv "$dir.tmp" "$dir"
+}
+
+if [ -f "$out/stamp" ]; then
+  partner_package_key "$out"
+  exit 0
+fi
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp"
 cd "$out.tmp"
@@ -139,6 +163,8 @@ cert localhost "/O=Zarvex Development/CN=localhost" ca tls_server sha256 "$(seri
 rm -f ext.cnf
 cat localhost.pem ca.pem >localhost_chain.pem
 cd ..
+
+partner_package_key .
 
 rm -f ext.cnf
 date -u +%FT%TZ >stamp

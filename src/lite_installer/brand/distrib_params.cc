@@ -10,6 +10,7 @@
 #include "lite_installer/brand/distrib_info_file.h"
 #include "lite_installer/brand/distrib_params_parser.h"
 #include "lite_installer/brand/installer_tag.h"
+#include "lite_installer/install_details.h"
 #include "lite_installer/installer_command_line.h"
 #include "lite_installer/installer_switches.h"
 #include "lite_util/installer_registry.h"
@@ -94,6 +95,10 @@ std::string ReadTagBlock(const std::wstring& path) {
                                  static_cast<size_t>(size.QuadPart)));
   }
   return tag;
+}
+
+bool DistribParams::IsFullInstallerMode() const {
+  return lite::IsFullInstallerMode();
 }
 
 bool DistribParams::Get(const std::string& key, std::string* value) const {

@@ -21,8 +21,8 @@ class DistribParams {
 
   // True and the value when `key` is present.
   virtual bool Get(const std::string& key, std::string* value) const;
-  // Whether the setup package travels in this executable (never here).
-  virtual bool IsFullInstallerMode() const { return false; }
+  // Whether the setup package travels in this executable (install_details.h).
+  virtual bool IsFullInstallerMode() const;
   // Keeps the parameter text as "DistribInfoParams" in the registry.
   virtual bool StoreParamsInRegistry(const std::string& text);
   // This executable's path (260 characters at most); empty on failure.
