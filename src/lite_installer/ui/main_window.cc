@@ -167,8 +167,6 @@ MainWindow::~MainWindow() {
 
 int MainWindow::TemplateId() const { return 1001; }
 
-RECT MainWindow::Scaled(const RECT& rect) const { return Scale(rect); }
-
 bool MainWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
                                LPARAM lparam, LRESULT* result) {
   *result = 0;
@@ -273,7 +271,7 @@ void MainWindow::OnInitDialog() {
 
   licence_ = std::make_unique<LinkTextBlock>(
       window, LoadUiString(kLicenceString, language_id_),
-      Scaled(layout_->WelcomeLicence()), text_font_.Get(), false,
+      Scale(layout_->WelcomeLicence()), text_font_.Get(), false,
       kLicencePlainId, kLicenceLinkId);
   CreateWelcomeControls();
   if (options_.auto_start) {
@@ -398,7 +396,7 @@ void MainWindow::CreateWelcomeControls() {
 
 void MainWindow::LayoutWelcome() {
   HWND window = hwnd();
-  MoveChild(::GetDlgItem(window, kHeadlineId), Scaled(layout_->Headline()),
+  MoveChild(::GetDlgItem(window, kHeadlineId), Scale(layout_->Headline()),
             false);
   // A box goes to its place with the height its text needs, or stays
   // empty and hidden.
@@ -414,12 +412,12 @@ void MainWindow::LayoutWelcome() {
   // be made the default here: the box's initial state stands.
   const int uac = controller_ ? controller_->uac_mode() : kUacAtInstallButton;
   if (!options_.default_given && uac != kUacNever) {
-    place_box(default_box_.get(), Scaled(layout_->DefaultBrowserBox()));
+    place_box(default_box_.get(), Scale(layout_->DefaultBrowserBox()));
   } else {
     MoveChild(default_box_->window(), empty, false);
   }
   if (!options_.vessa_given && options_.vessa_prompt) {
-    place_box(vessa_box_.get(), Scaled(layout_->VessaBox()));
+    place_box(vessa_box_.get(), Scale(layout_->VessaBox()));
   } else {
     MoveChild(vessa_box_->window(), empty, false);
   }
@@ -429,21 +427,21 @@ void MainWindow::LayoutWelcome() {
     MoveChild(privacy, empty, false);
   } else {
     const RECT box =
-        place_box(statistics_box_.get(), Scaled(layout_->StatisticsBox()));
+        place_box(statistics_box_.get(), Scale(layout_->StatisticsBox()));
     const SIZE text = TextExtent(
         window, LoadUiString(kPrivacyString, language_id_), link_font_.Get());
     const int left =
-        Scaled(layout_->PrivacyLinkBase()).left + ImageCheckBox::kGlyphInset;
+        Scale(layout_->PrivacyLinkBase()).left + ImageCheckBox::kGlyphInset;
     MoveChild(privacy, {left, box.bottom, left + text.cx, box.bottom + text.cy},
               false);
   }
-  const RECT install = Scaled(layout_->InstallButton());
+  const RECT install = Scale(layout_->InstallButton());
   const SIZE install_size = install_button_->FrameSize();
   MoveChild(install_button_->window(),
             {install.left, install.top, install.left + install_size.cx,
              install.top + install_size.cy},
             false);
-  const RECT close = Scaled(layout_->CloseButton());
+  const RECT close = Scale(layout_->CloseButton());
   const SIZE close_size = close_button_->FrameSize();
   MoveChild(close_button_->window(),
             {close.left, close.top, close.left + close_size.cx,
@@ -523,7 +521,7 @@ void MainWindow::BuildProgressScreen() {
   if (options_.auto_start) {
     progress_licence_ = std::make_unique<LinkTextBlock>(
         window, LoadUiString(kLicenceString, language_id_),
-        Scaled(layout_->ProgressLicence()), small_text_font_.Get(), true,
+        Scale(layout_->ProgressLicence()), small_text_font_.Get(), true,
         kProgressLicencePlainId, kProgressLicenceLinkId);
     auto_licence_shown_ = true;
   }
@@ -534,8 +532,8 @@ void MainWindow::BuildProgressScreen() {
                   ScaledImage::OfResource(theme_->ProgressTrack(), 0), true,
                   canvas_);
   bar_->accessible().Set(kRoleProgressBar, L"", L"");
-  MoveChild(bar, Scaled(layout_->ProgressBar()), false);
-  MoveChild(::GetDlgItem(window, kPercentId), Scaled(layout_->PercentText()),
+  MoveChild(bar, Scale(layout_->ProgressBar()), false);
+  MoveChild(::GetDlgItem(window, kPercentId), Scale(layout_->PercentText()),
             false);
 
   HWND cancel = ::GetDlgItem(window, kCancelId);
@@ -579,7 +577,7 @@ void MainWindow::SwitchControls() {
     DestroyChildren(id);
   }
   if (options_.cancel_button && cancel_button_) {
-    const RECT place = Scaled(layout_->CloseButton());
+    const RECT place = Scale(layout_->CloseButton());
     const SIZE size = cancel_button_->FrameSize();
     MoveChild(
         cancel_button_->window(),
@@ -608,7 +606,7 @@ void MainWindow::OnProgress(int percent) {
   bar_->SetPos(percent);
   const std::wstring text = std::to_wstring(percent) + L"%";
   ::SetDlgItemTextW(hwnd(), kPercentId, text.c_str());
-  const RECT rect = Scaled(layout_->PercentText());
+  const RECT rect = Scale(layout_->PercentText());
   ::InvalidateRect(hwnd(), &rect, TRUE);
   if (taskbar_.IsValid()) {
     taskbar_.Get()->SetProgressValue(hwnd(), percent, 100);
@@ -756,7 +754,7 @@ void MainWindow::OnPaint() {
   if (dc) {
     RECT client = {};
     ::GetClientRect(hwnd(), &client);
-    const RECT logo = Scaled(layout_->Logo());
+    const RECT logo = Scale(layout_->Logo());
     if (progress_shown_ && slides_) {
       PaintBuffered(dc, client, [&](HDC buffer) {
         slides_->Draw(buffer, client);

@@ -132,7 +132,6 @@ class MainWindow : public WindowBase, public InstallerDelegate {
   void SendDialogStatistic(const StatEvent& event);
   ImageCheckBox* Box(int id) const;
   void DestroyChildren(int id);
-  RECT Scaled(const RECT& rect) const;
 
   PicturePreloader* pictures_;
   const BrandInfo& brand_;
