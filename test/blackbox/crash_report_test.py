@@ -90,14 +90,24 @@ class CrashReportTest(unittest.TestCase):
     def setUp(self):
         for path in dumps():
             os.remove(path)
+        # The prefix's user id is whatever an earlier run made (or none in
+        # a new prefix): every row starts from USER_ID.
         self.id_file = user_id_file()
-        with open(self.id_file, "rb") as f:
-            self.saved_id = f.read()
+        self.saved_id = None
+        if os.path.exists(self.id_file):
+            with open(self.id_file, "rb") as f:
+                self.saved_id = f.read()
+        os.makedirs(os.path.dirname(self.id_file), exist_ok=True)
+        with open(self.id_file, "wb") as f:
+            f.write(USER_ID.encode())
         self.addCleanup(self.restore_user_id)
 
     def restore_user_id(self):
-        with open(self.id_file, "wb") as f:
-            f.write(self.saved_id)
+        if self.saved_id is None:
+            os.remove(self.id_file)
+        else:
+            with open(self.id_file, "wb") as f:
+                f.write(self.saved_id)
         for path in dumps():
             os.remove(path)
 
