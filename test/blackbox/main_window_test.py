@@ -157,8 +157,11 @@ class Installer:
             if current == text:
                 return seen
             time.sleep(0.1)
-        raise AssertionError("the percent text never read %r: %r" %
-                             (text, seen))
+        windows = [(w.get("class"), w.get("text"), w.get("visible"))
+                   for w in self.ui.windows(self.pid)]
+        raise AssertionError("the percent text never read %r: %r; windows "
+                             "%r; log:\n%s" % (text, seen, windows,
+                                               h.read_log()[-4000:]))
 
     def shot(self, screen):
         """Saves the window as main_<screen>_<language>_<scale>.png."""
